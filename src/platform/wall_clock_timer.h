@@ -26,6 +26,8 @@ public:
 
     // Aims at `epochSeconds` (seconds since 1970-01-01 UTC); a moment already past is due at once.
     bool Arm(std::int64_t epochSeconds);
+    // Aims at no moment; a set wall clock is still reported.
+    bool Disarm();
     // Reads what happened; call when the descriptor is readable.
     Outcome Read();
 
