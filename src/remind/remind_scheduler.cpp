@@ -59,8 +59,11 @@ void RemindScheduler::Start(std::vector<DueReminder> reminders) {
 
 void RemindScheduler::Update(std::vector<DueReminder> reminders) {
     const std::int64_t now = clock_.NowSeconds();
-    const std::optional<WallClockJump> jump = ForwardJumpSince(zoneMark_, now);
-    zoneMark_ = MarkZone(now);
+    const std::optional<WallClockJump> jump =
+        zoneMark_ ? ForwardJumpSince(*zoneMark_, now) : std::nullopt;
+    if (zoneMark_) {
+        zoneMark_ = MarkZone(now);
+    }
     {
         const std::lock_guard lock(mutex_);
         reminders_ = std::move(reminders);

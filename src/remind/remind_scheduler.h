@@ -81,8 +81,9 @@ private:
     bool stopping_ = false;
     bool alertOpen_ = false;
     std::atomic<std::size_t> armed_{0};
-    // The thread of Start and Update only: the zone the reminders were last given in.
-    ZoneMark zoneMark_;
+    // The thread of Start and Update only: the zone the reminders were last given in, once the
+    // scheduler has started (an update before has nothing to compare with).
+    std::optional<ZoneMark> zoneMark_;
     // Scheduler thread only.
     DeliveredOccurrences delivered_;
     std::optional<WallClockTimer> timer_;

@@ -198,6 +198,16 @@ TEST_F(SchedulerFixture, ADeliveredReminderStaysDeliveredWhenTheZoneMovesTheCloc
         << "armed: " << scheduler_.ArmedCount();
 }
 
+// The first schedule may come before the start: there is no zone change to make up for.
+TEST_F(SchedulerFixture, AnUpdateBeforeTheStartDeliversNothingLate) {
+    const std::vector<DueReminder> reminders{At(clock_.now - 3600, "an hour ago"),
+                                             At(clock_.now + 3600, "later")};
+    scheduler_.Update(reminders);
+    scheduler_.Start(reminders);
+    ASSERT_TRUE(Eventually([&] { return scheduler_.ArmedCount() == 1; }));
+    EXPECT_EQ(WaitForDelivered(1, 200ms), std::vector<std::string>{});
+}
+
 // The zone moves the wall clock two minutes forward: a reminder due in a minute was jumped over
 // and comes at once; one due in two minutes and a second comes at that wall-clock time of the
 // new zone, a second later.
