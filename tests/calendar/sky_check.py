@@ -14,6 +14,8 @@ import sys
 
 import ephem
 
+# The shared ephemeris helpers of the table generator; no bytecode is left in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
 import sky_days  # noqa: E402
 
