@@ -52,11 +52,10 @@ def moment_text(moment):
 def check_term(shown, moment, what, faults, near_midnight):
     sky = china_day(moment)
     if sky == shown:
-        pass
-    elif sky_days.minutes_from_midnight(moment) < NEAR_MIDNIGHT_MINUTES and abs(sky - shown).days == 1:
-        near_midnight.append(f"{what}: shown {shown}, the sky {moment_text(moment)}")
-    else:
-        faults.append(f"{what}: shown {shown}, the sky {moment_text(moment)}")
+        return
+    either_day = sky_days.minutes_from_midnight(moment) < NEAR_MIDNIGHT_MINUTES
+    found = near_midnight if either_day and abs(sky - shown).days == 1 else faults
+    found.append(f"{what}: shown {shown}, the sky {moment_text(moment)}")
 
 
 def check_terms(program, faults):
