@@ -163,14 +163,16 @@ TEST_F(SchedulerFixture, ElevenHundredPlansAllComeInOrderUnderALimitOfSixtyFourF
 
 TEST_F(SchedulerFixture, ATimerThatCannotBeOpenedIsReportedAndTheRemindersComeLater) {
     ::testing::internal::CaptureStderr();
+    // Made before the descriptors are gone: the sanitizers' checks of this fixture need some.
+    const DueReminder later = At(clock_.now + 3600, "later");
     {
         const DescriptorLimit limit(64);
         const AllDescriptorsTaken taken;
-        scheduler_.Start({At(clock_.now + 3600, "later")});
+        scheduler_.Start({later});
         ASSERT_TRUE(Eventually([&] { return scheduler_.ArmedCount() == 1; }));
     }
     clock_.now = RealNow();
-    scheduler_.Update({At(clock_.now, "now"), At(clock_.now + 3600, "later")});
+    scheduler_.Update({At(clock_.now, "now"), later});
     EXPECT_EQ(WaitForDelivered(1), (std::vector<std::string>{"now"}));
     const std::string reported = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(reported.find("no reminder can come due: a timer could not be opened"),
