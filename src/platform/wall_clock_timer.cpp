@@ -36,6 +36,12 @@ bool WallClockTimer::Disarm() {
     return SetTimer(fd_.Get(), itimerspec{});
 }
 
+std::int64_t TimerClockSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 WallClockTimer::Outcome WallClockTimer::Read() {
     std::uint64_t expirations = 0;
     const ssize_t got = ::read(fd_.Get(), &expirations, sizeof expirations);

@@ -35,6 +35,10 @@ private:
     FileDescriptor fd_;
 };
 
+// The wall clock as the timers see it, in whole seconds since 1970: once a timer aimed at a
+// second is due, this is at that second. (time() may lag a clock tick behind.)
+std::int64_t TimerClockSeconds();
+
 // Whether wake-up timers are available to this process: CAP_WAKE_ALARM and an alarm clock.
 bool WakeTimersAvailable();
 

@@ -128,8 +128,7 @@ void RemindScheduler::AimTimers(const DueQueue& queue) {
 }
 
 bool RemindScheduler::DeliverDue(DueQueue& queue) {
-    const SystemClock wallClock;  // the clock the timers follow
-    while (const DueReminder* reminder = queue.TakeDue(wallClock.NowSeconds())) {
+    while (const DueReminder* reminder = queue.TakeDue(TimerClockSeconds())) {
         delivered_.Add(*reminder);
         armed_ = queue.size();
         {
