@@ -16,6 +16,7 @@
 #include "remind/remind_plan_edit.h"
 #include "temp_folder.h"
 #include "widget_test_support.h"
+#include "zone_scope.h"
 
 namespace veltaro {
 namespace {
@@ -221,6 +222,35 @@ TEST_F(RemindHostTest, ANewDayBuildsTheScheduleForIt) {
     QTest::qWait(200);
     EXPECT_EQ(rebuilds, 1) << "the next rebuild waits for the next midnight";
     host.Stop();
+}
+
+// The time zone (one of the test's own) moves the wall clock two minutes forward, over a one-time
+// Shutdown plan due in a minute: the rebuild that follows a zone change brings its alert at once,
+// and its action runs once.
+TEST_F(RemindHostTest, AZoneChangeForwardOverAPlanBringsItsAlertAtOnce) {
+    const testing::ZoneScope oldZone("AAA-8");
+    CTessvarXmlParse document;
+    ASSERT_TRUE(document.LoadXml(kDefaultRemindText));
+    const SystemClock now;
+    const std::tm due = LocalTime(now.NowSeconds() + 60);
+    ASSERT_TRUE(AppendDatePlan(document, std::to_string(due.tm_year + 1900),
+                               std::to_string(due.tm_mon + 1), std::to_string(due.tm_mday), false,
+                               2, due.tm_hour, due.tm_min, due.tm_sec, "jumped over"));
+    RemindSchedule schedule;
+    RecordingPowerControl power;
+    const int language = kEnglish;
+    RemindHost host(
+        {document, schedule, folder.Path(), language, now, power, std::chrono::milliseconds(5)});
+    host.Rebuild();
+    host.Start();
+
+    const testing::ZoneScope newZone("BBB-8:02");
+    host.Rebuild();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !power.performed.empty(); }, 5000))
+        << "the alert never came, or never ran out";
+    host.Stop();
+    EXPECT_EQ(power.performed, std::vector<PowerCommand>{PowerCommand::Shutdown});
 }
 
 }  // namespace
