@@ -101,6 +101,7 @@ void CQuorvaneRemindInfoDlg::Tick() {
     const int shown = countdown_.Tick();
     ExecuteButton->setText(QString::fromStdString(AlertExecuteCaption(shown, language_)));
     ExecuteButton->setAccessibleName(ExecuteButton->text());
+    emit countdownShown(shown);
     if (countdown_.Expired()) {
         ticker_.stop();
         accept();
