@@ -19,6 +19,7 @@
 #include "app/process/process_dlg.h"
 #include "app/remind/remind_host.h"
 #include "app/run_history_view.h"
+#include "app/tool_window.h"
 #include "app/tray_host.h"
 #include "app/usage/usage_dlg.h"
 #include "calendar/holidays.h"
@@ -263,30 +264,33 @@ void CDurmetDlg::SetLanguage(int language) {
 
 void CDurmetDlg::OpenUsageWindow() {
     if (UsageWindowOpen) {
+        BringOpenWindowForward<CQuorvaneUsageDlg>();
         return;
     }
     UsageWindowOpen = true;
-    CQuorvaneUsageDlg usage(RunLog, CurrentRun, clock_, app_.AppLanguage);
+    CQuorvaneUsageDlg usage(RunLog, CurrentRun, clock_, app_.AppLanguage, ToolWindowParent());
     usage.exec();
     UsageWindowOpen = false;
 }
 
 void CDurmetDlg::OpenAboutBox() {
     if (AboutBoxOpen) {
+        BringOpenWindowForward<CAboutDlg>();
         return;
     }
     AboutBoxOpen = true;
-    CAboutDlg about(app_.AppLanguage);
+    CAboutDlg about(app_.AppLanguage, ToolWindowParent());
     about.exec();
     AboutBoxOpen = false;
 }
 
 void CDurmetDlg::OpenCalendar() {
     if (CalendarWindowOpen) {
+        BringOpenWindowForward<CQuorvaneCalendarDlg>();
         return;
     }
     CalendarWindowOpen = true;
-    CQuorvaneCalendarDlg calendar(HolidayDocument, app_.AppLanguage, clock_);
+    CQuorvaneCalendarDlg calendar(HolidayDocument, app_.AppLanguage, clock_, ToolWindowParent());
     calendar.exec();
     CalendarWindowOpen = false;
 }
@@ -340,6 +344,11 @@ void CDurmetDlg::ShowMainWindow() {
     showNormal();
     raise();
     activateWindow();
+    // A tool window open meanwhile stays in front of it, with the keyboard: the main window is
+    // disabled while a tool window is modal.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+        BringForward(*modal);
+    }
 }
 
 void CDurmetDlg::ExitProgram() {

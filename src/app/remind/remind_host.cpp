@@ -10,6 +10,7 @@
 
 #include "app/remind/remind_dlg.h"
 #include "app/remind/remind_info_dlg.h"
+#include "app/tool_window.h"
 #include "platform/problem_report.h"
 #include "platform/wall_clock_timer.h"
 #include "remind/power_action.h"
@@ -127,7 +128,8 @@ void RemindHost::ShowAlert(const DueReminder& reminder) {
         return;  // handed over just before the exit: no alert, and surely no action
     }
     QApplication::beep();
-    CQuorvaneRemindInfoDlg alert(reminder, setup_.language, setup_.clock, setup_.alertTick);
+    CQuorvaneRemindInfoDlg alert(reminder, setup_.language, setup_.clock, setup_.alertTick,
+                                 ToolWindowParent());
     // Also a critical notification: a window can end up behind a fullscreen one, where nobody
     // would see it before its action runs.
     AlertNotification notification(
@@ -155,11 +157,12 @@ void RemindHost::ShowAlert(const DueReminder& reminder) {
 
 void RemindHost::OpenEditor() {
     if (RemindEditorOpen) {
+        BringOpenWindowForward<CQuorvaneRemindDlg>();
         return;
     }
     RemindEditorOpen = true;
-    CQuorvaneRemindDlg editor(setup_.document, setup_.language, setup_.clock,
-                              WakeTimersAvailable());
+    CQuorvaneRemindDlg editor(setup_.document, setup_.language, setup_.clock, WakeTimersAvailable(),
+                              ToolWindowParent());
     connect(&editor, &CQuorvaneRemindDlg::plansChanged, this, &RemindHost::SavePlansAndRebuild);
     connect(this, &RemindHost::scheduleRebuilt, &editor, &CQuorvaneRemindDlg::FillPlanList);
     editor.exec();
