@@ -14,6 +14,7 @@ from desktop_session import DesktopSession, wait_for  # noqa: E402
 from veltaro_program import VeltaroProgram  # noqa: E402
 
 BIN_DIR = os.environ.get("VELTARO_BIN_DIR", "build/default/bin")
+SCREENSHOTS = os.environ.get("VELTARO_SCREENSHOT_DIR")
 STANDBY = 6
 ALERT_TITLE = {"en": "^Remind Active - Veltaro$", "zh": "^提醒激活 - Veltaro$"}
 ACTION_LABELS = {"en": ["Execute", "Execute", "Cancel", "Cancel"],
@@ -37,6 +38,10 @@ class AlertNotificationTest(unittest.TestCase):
             wait_for(lambda: desktop.notification_ids() and alert_notifications(desktop),
                      timeout=20, what="the alert's notification")
             notification_id = desktop.notification_ids()[0]
+            if SCREENSHOTS:
+                os.makedirs(SCREENSHOTS, exist_ok=True)
+                desktop.screenshot(os.path.join(SCREENSHOTS, "alert-%s-%s-%s.png" % (
+                    desktop.wm, desktop.notifications, language)))
             if answer is not None:
                 self.assertTrue(desktop.invoke_notification_action(notification_id, answer))
         # The alert has ended once its window is gone (or the action arrived).
@@ -74,6 +79,8 @@ class AlertNotificationTest(unittest.TestCase):
                 "时间:", "功能: 待机", "执行(30)"):
             self.assertIn(line, first["body"])
         # Every later one replaces it in place, counting down.
+        # The user's message is text, not markup.
+        self.assertIn("Save &lt;all&gt; &amp; go", first["body"])
         for later in calls[1:]:
             self.assertEqual(later["replaces_id"], notification_id)
         self.assertIn(desktop.notify_calls()[0]["body"].count("\n"), (5, 6))
@@ -98,11 +105,28 @@ class AlertNotificationTest(unittest.TestCase):
             self.assertEqual(bodies[0], "Execute(30)")
             self.assertGreater(len(bodies), 2, bodies)
 
+    # On sway a fullscreen window hides every other window, the alert's too; dunst draws critical
+    # notifications above it, and its own menu of the notification's actions answers the alert.
+    def test_behind_a_fullscreen_window_dunst_shows_it_and_its_actions_answer_the_alert(self):
+        for answer, calls in (("Cancel", []), ("Execute", ["Suspend False"])):
+            with self.subTest(answer=answer), DesktopSession(
+                    wm="sway", notifications="dunst", dunst_menu_choice=answer) as desktop:
+                desktop.spawn(["xlogo"], log="xlogo")
+                cover = wait_for(lambda: desktop.window_named("^xlogo$"), what="xlogo")
+                desktop.swaymsg("[con_id=%d] fullscreen enable" % cover["id"])
+                wait_for(lambda: desktop.sway_windows_named("^xlogo$")[0]["fullscreen"],
+                         what="the fullscreen window")
+                notification_id = self.run_alert(desktop, "en", answer, tick_ms=500)
+                self.assertEqual(desktop.logind_calls(), calls)
+                self.check_notification(desktop, notification_id, "en")
+
     def test_without_a_notification_service_the_window_alone_runs_the_action(self):
         with DesktopSession(wm="openbox", notifications=None) as desktop:
             self.run_alert(desktop, "en", None, tick_ms=100)
             self.assertEqual(desktop.logind_calls(), ["Suspend False"])
-            self.assertEqual(desktop.notify_calls(), [])
+            # One attempt that nobody answered, not one each tick.
+            self.assertLessEqual(len(desktop.notify_calls()), 1)
+            self.assertEqual(desktop.notification_ids(), [])
 
 
 if __name__ == "__main__":

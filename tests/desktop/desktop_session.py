@@ -492,6 +492,58 @@ class DesktopSession:
     def swaymsg(self, command):
         return self.run(["swaymsg", command])
 
+    def windows(self):
+        """The desktop's windows from bottom to top, the same under X11 and sway: dicts with id,
+        title, focused, floating, width, height and fixed (minimum size == maximum size; None
+        where the compositor does not tell)."""
+        if self.wayland:
+            return [{"id": window["id"], "title": window["name"], "focused": window["focused"],
+                     "floating": window["floating"], "width": window["rect"]["width"],
+                     "height": window["rect"]["height"], "fixed": None}
+                    for window in self.sway_windows()]
+        active = self.x11_active_window()
+        listed = []
+        for window in self.x11_stacking():
+            size = self.x11_geometry(window) or (0, 0)
+            hints = self.xprop(window, "WM_NORMAL_HINTS")
+            smallest = re.search(r"minimum size: (\d+) by (\d+)", hints)
+            largest = re.search(r"maximum size: (\d+) by (\d+)", hints)
+            listed.append({"id": window, "title": self.x11_title(window),
+                           "focused": window == active, "floating": True, "width": size[0],
+                           "height": size[1],
+                           "fixed": bool(smallest and largest
+                                         and smallest.groups() == largest.groups())})
+        return listed
+
+    def window_named(self, pattern):
+        """The topmost window whose title matches, or None."""
+        found = [window for window in self.windows() if re.search(pattern, window["title"])]
+        return found[-1] if found else None
+
+    def is_on_top(self, window_id):
+        """Whether the window is the focused one and above every other the user sees."""
+        listed = self.windows()
+        if self.wayland:
+            # Floating windows are drawn above tiled ones, the focused one last among them.
+            listed = [window for window in listed if window["floating"]] or listed
+        return bool(listed) and listed[-1]["id"] == window_id and listed[-1]["focused"]
+
+    def focus_window(self, window_id):
+        """Gives a window the focus as a click on it would."""
+        if self.wayland:
+            return self.swaymsg("[con_id=%d] focus" % window_id).returncode == 0
+        return subprocess.run(["xdotool", "windowactivate", "--sync", str(window_id)],
+                              env={"DISPLAY": self.display}, capture_output=True,
+                              timeout=10).returncode == 0
+
+    def close_window(self, window_id):
+        """Asks a window to close, as its close box does."""
+        if self.wayland:
+            return self.swaymsg("[con_id=%d] kill" % window_id).returncode == 0
+        return subprocess.run(["xdotool", "windowfocus", "--sync", str(window_id), "key",
+                               "--clearmodifiers", "Escape"], env={"DISPLAY": self.display},
+                              capture_output=True, timeout=10).returncode == 0
+
     def screenshot(self, path):
         """The whole screen as a PNG at `path` (grim under sway, import under X11)."""
         if self.wayland:

@@ -25,39 +25,31 @@ void CloseNotification(QDBusConnection& bus, quint32 id) {
     bus.call(close, QDBus::NoBlock);
 }
 
+// Daemons that offer body markup read the body as markup, and dunst strips tags even when it
+// does not offer it: a "<" of the user's message would vanish with what follows it. Both read
+// the entities back.
+QString EscapedMarkup(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
+        .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+}
+
 }  // namespace
 
 AlertNotification::AlertNotification(QDBusConnection sessionBus, Captions captions, QObject* parent)
     : QObject(parent), sessionBus_(std::move(sessionBus)), captions_(std::move(captions)) {
     if (!sessionBus_.isConnected()) {
-        capabilitiesKnown_ = serviceMissing_ = true;
+        serviceMissing_ = true;
         return;
     }
     sessionBus_.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
                         SLOT(onActionInvoked(uint, QString)));
     sessionBus_.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
                         SLOT(onClosed(uint, uint)));
-    AskCapabilities();
 }
 
 AlertNotification::~AlertNotification() {
     Close();
-}
-
-// Whether the body is read as markup decides whether the user's message must be escaped, so that
-// a "<" in it neither vanishes nor breaks the notification.
-void AlertNotification::AskCapabilities() {
-    auto* pending =
-        new QDBusPendingCallWatcher(sessionBus_.asyncCall(NotificationCall("GetCapabilities")));
-    connect(pending, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* call) {
-                const QDBusPendingReply<QStringList> reply = *call;
-                call->deleteLater();
-                capabilitiesKnown_ = true;
-                serviceMissing_ = !reply.isValid();
-                markup_ = reply.isValid() && reply.value().contains(QStringLiteral("body-markup"));
-                SendLatest();
-            });
 }
 
 void AlertNotification::Show(const QString& body) {
@@ -69,7 +61,7 @@ void AlertNotification::Show(const QString& body) {
 }
 
 void AlertNotification::SendLatest() {
-    if (!capabilitiesKnown_ || serviceMissing_ || callPending_ || ended_ || latest_ == sent_) {
+    if (serviceMissing_ || callPending_ || ended_ || latest_ == sent_) {
         return;
     }
     QVariantMap hints;
@@ -80,8 +72,7 @@ void AlertNotification::SendLatest() {
                               QString::fromLatin1(kCancelKey), captions_.cancel};
     QDBusMessage notify = NotificationCall("Notify");
     notify << QStringLiteral("Veltaro") << id_ << QStringLiteral("appointment-soon")
-           << captions_.summary << (markup_ ? latest_.toHtmlEscaped() : latest_) << actions << hints
-           << kNeverExpires;
+           << captions_.summary << EscapedMarkup(latest_) << actions << hints << kNeverExpires;
     callPending_ = true;
     sent_ = latest_;
     // Without a parent: a reply that comes after this object is gone still closes what it shows.

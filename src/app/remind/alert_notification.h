@@ -42,16 +42,12 @@ private slots:
     void onClosed(uint id, uint reason);
 
 private:
-    void AskCapabilities();
     void SendLatest();
     void OnNotified(quint32 id);
 
     QDBusConnection sessionBus_;
     Captions captions_;
-    // The service's answer to GetCapabilities has come (or its absence is known).
-    bool capabilitiesKnown_ = false;
     bool serviceMissing_ = false;
-    bool markup_ = false;
     bool callPending_ = false;
     // Closed by the program, or by the user or service: nothing more is shown.
     bool ended_ = false;
