@@ -120,6 +120,19 @@ class AlertNotificationTest(unittest.TestCase):
                 self.assertEqual(desktop.logind_calls(), calls)
                 self.check_notification(desktop, notification_id, "en")
 
+    # The session's end closes an open alert unanswered: no action, and no notification left
+    # behind offering one.
+    def test_an_exit_while_the_alert_is_open_closes_its_notification(self):
+        with DesktopSession(wm="openbox", notifications="mock") as desktop:
+            program = VeltaroProgram(desktop, BIN_DIR, "en")
+            program.write_plan_due_in(3, STANDBY)
+            program.start({"VELTARO_TEST_ALERT_TICK_MS": "1000"})
+            wait_for(lambda: desktop.notification_ids(), timeout=20, what="the notification")
+            self.assertEqual(program.stop(), 0)
+            wait_for(lambda: desktop.notification_ids()[0] in desktop.closed_notifications(),
+                     what="the notification to close")
+            self.assertEqual(desktop.logind_calls(), [])
+
     def test_without_a_notification_service_the_window_alone_runs_the_action(self):
         with DesktopSession(wm="openbox", notifications=None) as desktop:
             self.run_alert(desktop, "en", None, tick_ms=100)
