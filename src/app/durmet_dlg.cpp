@@ -46,6 +46,7 @@ CDurmetDlg::CDurmetDlg(CDurmetApp& app)
       power_(std::make_unique<DesktopPowerControl>(QDBusConnection::systemBus(),
                                                    QDBusConnection::sessionBus())) {
     MainWindowPtr = this;
+    KeepModalWindowsAboveMainWindow(*this);
     RegisterPluginFiles();
     setWindowTitle(QStringLiteral("Veltaro"));
     QApplication::setWindowIcon(AppIcon());
@@ -327,6 +328,13 @@ void CDurmetDlg::CloseOpenToolWindows() {
 }
 
 void CDurmetDlg::ShowMainWindow() {
+    // While a tool window is modal the main window is disabled: the command brings the tool window
+    // forward instead, as a click on a disabled owner window does. Shown now, the main window
+    // would take the front and the keyboard on Wayland, where nothing can give them back.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+        BringForward(*modal);
+        return;
+    }
     // Made at the first showing: laying out its texts loads fonts and text shaping that a program
     // living in the tray would otherwise keep resident all day (about 7 MiB) for a window many
     // users never open.
@@ -344,11 +352,6 @@ void CDurmetDlg::ShowMainWindow() {
     showNormal();
     raise();
     activateWindow();
-    // A tool window open meanwhile stays in front of it, with the keyboard: the main window is
-    // disabled while a tool window is modal.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
-        BringForward(*modal);
-    }
 }
 
 void CDurmetDlg::ExitProgram() {

@@ -1,5 +1,7 @@
 #include "app/tool_window.h"
 
+#include <QWindow>
+
 #include "app/durmet_dlg.h"
 
 namespace veltaro {
@@ -12,6 +14,17 @@ QWidget* ToolWindowParent() {
     // transient for.
     MainWindowPtr->winId();
     return MainWindowPtr;
+}
+
+void KeepModalWindowsAboveMainWindow(QWidget& mainWindow) {
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &mainWindow,
+                     [&mainWindow](QWindow* focused) {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (focused != nullptr && focused == mainWindow.windowHandle() &&
+                             modal != nullptr && modal != &mainWindow) {
+                             BringForward(*modal);
+                         }
+                     });
 }
 
 void BringForward(QWidget& window) {

@@ -18,6 +18,11 @@ QWidget* ToolWindowParent();
 // Shows `window` above the others with the keyboard, as far as the window manager allows.
 void BringForward(QWidget& window);
 
+// While a tool window is modal, the main window is disabled: whenever the main window takes the
+// keyboard (shown, clicked, or focused by the compositor as it maps), the tool window is brought
+// forward, so the user never faces a disabled window above the one that has the keyboard.
+void KeepModalWindowsAboveMainWindow(QWidget& mainWindow);
+
 // Brings the open window of class `Window` forward: a second command for a tool window that is
 // already open opens no second one. Whether one was open.
 template <typename Window>

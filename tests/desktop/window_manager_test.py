@@ -79,6 +79,11 @@ class WindowManagerTest(unittest.TestCase):
         window = self.open_tool(desktop, program, command, english if language == "en" else chinese)
         self.wait_on_top(desktop, window, "%s, main window hidden, on %s" % (command, desktop.wm))
         self.check_size(desktop, window, fixed, main_shown=False)
+        # The main window is disabled while the tool window is modal: asked for, it must not
+        # take the front or the keyboard from it.
+        self.assertEqual(program.cli("open", "show").returncode, 0)
+        self.wait_on_top(desktop, window, "%s after the main window was asked for, on %s"
+                         % (command, desktop.wm))
         self.close(desktop, window)
 
         self.assertEqual(program.cli("open", "show").returncode, 0)
