@@ -439,6 +439,22 @@ class DesktopSession:
                                 capture_output=True, text=True)
         return int(result.stdout.strip() or 0)
 
+    def x11_server_time(self):
+        """The X server's time now, as stamped on a property change (what a key press into a
+        window would carry)."""
+        helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), "x11_server_time.py")
+        result = subprocess.run(["/usr/bin/python3", helper, self.display], capture_output=True,
+                                text=True, timeout=10)
+        return int(result.stdout.strip())
+
+    def x11_mark_user_input(self, window):
+        """Sets a window's _NET_WM_USER_TIME to now, as a toolkit does when the user types into
+        it: window managers then refuse to let another program take the focus from it with an
+        older time."""
+        subprocess.run(["xprop", "-display", self.display, "-id", str(window), "-f",
+                        "_NET_WM_USER_TIME", "32c", "-set", "_NET_WM_USER_TIME",
+                        str(self.x11_server_time())], check=True, timeout=10)
+
     def x11_title(self, window):
         for name in ("_NET_WM_NAME", "WM_NAME"):
             match = re.search(r'= "(.*)"', self.xprop(window, name))

@@ -106,6 +106,10 @@ class WindowManagerTest(unittest.TestCase):
                 # Another program's window takes the front; the same command brings it back.
                 desktop.focus_window(cover_window["id"])
                 wait_for(lambda: not desktop.is_on_top(window["id"]), what="the cover")
+                if not desktop.wayland:
+                    # As if the user had just typed into it (say a terminal, before running
+                    # the command): only a request at least as recent takes the focus from it.
+                    desktop.x11_mark_user_input(cover_window["id"])
                 self.assertEqual(program.cli("open", command).returncode, 0)
                 # sway lets a window come forward only with an activation token from the
                 # launcher, which this command line has none of.
