@@ -327,6 +327,13 @@ void CDurmetDlg::CloseOpenToolWindows() {
     }
 }
 
+void CDurmetDlg::CenterUntilPlaced() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!placed_ && screen != nullptr) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
 void CDurmetDlg::ShowMainWindow() {
     // While a tool window is modal the main window is disabled: the command brings the tool window
     // forward instead, as a click on a disabled owner window does. Shown now, the main window
@@ -344,11 +351,8 @@ void CDurmetDlg::ShowMainWindow() {
     view_->ShowToday(HolidayDocument, DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()))));
     layout()->activate();
     // Centred the first time; afterwards it comes back where the user dragged it.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!placed_ && screen != nullptr) {
-        move(screen->availableGeometry().center() - rect().center());
-        placed_ = true;
-    }
+    CenterUntilPlaced();
+    placed_ = true;
     showNormal();
     raise();
     activateWindow();

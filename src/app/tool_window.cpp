@@ -13,6 +13,7 @@ QWidget* ToolWindowParent() {
     // Without a native window of its own, a hidden parent would give its dialogs none to be
     // transient for.
     MainWindowPtr->winId();
+    MainWindowPtr->CenterUntilPlaced();
     return MainWindowPtr;
 }
 
