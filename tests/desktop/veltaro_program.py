@@ -14,9 +14,12 @@ LOCALES = {"en": "en_US.UTF-8", "zh": "zh_CN.UTF-8"}
 
 
 class VeltaroProgram:
-    def __init__(self, desktop, bin_dir, language="en"):
+    def __init__(self, desktop, bin_dir, language="en", platform=None):
+        """platform: Qt's platform plug-in; by default "wayland" under sway (give "xcb" for
+        Xwayland) and "xcb" under X11."""
         self.desktop = desktop
         self.language = language
+        self.platform = platform or ("wayland" if desktop.wayland else "xcb")
         self.folder = desktop._user_folder("program", 0o755)
         for name in ("veltaro", "veltaro-cli", "Holiday.xml"):
             source = os.path.join(bin_dir, name)
@@ -28,11 +31,8 @@ class VeltaroProgram:
         self.process = None
 
     def environment(self, extra=None):
-        env = {"TZ": TIME_ZONE, "LANG": LOCALES[self.language], "LC_ALL": None}
-        if self.desktop.wayland:
-            env["QT_QPA_PLATFORM"] = "wayland"
-        else:
-            env["QT_QPA_PLATFORM"] = "xcb"
+        env = {"TZ": TIME_ZONE, "LANG": LOCALES[self.language], "LC_ALL": None,
+               "QT_QPA_PLATFORM": self.platform}
         env.update(extra or {})
         return env
 

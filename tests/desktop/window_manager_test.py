@@ -23,7 +23,8 @@ TOOLS = [
     ("about", "About Veltaro 6.0", "关于 Veltaro 6.0", True),
     ("usage", "Usage - Veltaro", "使用统计 - Veltaro", False),
 ]
-WINDOW_MANAGERS = ("xfwm4", "openbox", "sway")
+# Each window manager with the platform plug-in the program runs on there.
+WINDOW_MANAGERS = (("xfwm4", "xcb"), ("openbox", "xcb"), ("sway", "wayland"), ("sway", "xcb"))
 
 
 def title_pattern(title):
@@ -51,8 +52,8 @@ class WindowManagerTest(unittest.TestCase):
     def keep_screenshot(self, desktop, language, command):
         if SCREENSHOTS:
             os.makedirs(SCREENSHOTS, exist_ok=True)
-            desktop.screenshot(os.path.join(SCREENSHOTS, "%s-%s-%s.png"
-                                            % (desktop.wm, language, command)))
+            desktop.screenshot(os.path.join(SCREENSHOTS, "%s-%s-%s-%s.png" % (
+                desktop.wm, self.platform, language, command)))
 
     def check_size(self, desktop, window, fixed, main_shown):
         what = "%s on %s" % (window["title"], desktop.wm)
@@ -64,14 +65,16 @@ class WindowManagerTest(unittest.TestCase):
             self.assertTrue(window["fixed"], what + " can be resized")
 
     def test_tool_windows_open_on_top_with_the_keyboard_and_come_forward_again(self):
-        for wm in WINDOW_MANAGERS:
+        for wm, platform in WINDOW_MANAGERS:
             for language in ("en", "zh"):
-                with self.subTest(wm=wm, language=language), \
+                with self.subTest(wm=wm, platform=platform, language=language), \
                         DesktopSession(wm=wm, notifications=None) as desktop:
-                    self.check_tool_windows(desktop, language, cover=language == "en")
+                    self.check_tool_windows(desktop, platform, language,
+                                            cover=language == "en")
 
-    def check_tool_windows(self, desktop, language, cover):
-        program = VeltaroProgram(desktop, BIN_DIR, language)
+    def check_tool_windows(self, desktop, platform, language, cover):
+        self.platform = platform
+        program = VeltaroProgram(desktop, BIN_DIR, language, platform)
         program.start()
         self.addCleanup(program.stop)
         # With the main window hidden.
