@@ -145,16 +145,22 @@ QDialog* VisibleAlert() {
 // decides the action.
 class RemindHostTest : public RemindAlertTest {
 protected:
+    // Appends a one-time plan at `seconds` in the zone now in effect.
+    static void AppendPlanAt(CTessvarXmlParse& document, std::int64_t seconds, int action,
+                             const char* message) {
+        const std::tm due = LocalTime(seconds);
+        ASSERT_TRUE(AppendDatePlan(document, std::to_string(due.tm_year + 1900),
+                                   std::to_string(due.tm_mon + 1), std::to_string(due.tm_mday),
+                                   false, action, due.tm_hour, due.tm_min, due.tm_sec, message));
+    }
+
     // Opens the alert of a plan with `action` due now and answers it with `answer`.
     std::vector<PowerCommand> AnswerAlertOfPlanDueNow(int action, std::chrono::milliseconds tick,
                                                       const std::function<void(QDialog&)>& answer) {
         CTessvarXmlParse document;
         EXPECT_TRUE(document.LoadXml(kDefaultRemindText));
         const SystemClock now;
-        const std::tm due = LocalTime(now.NowSeconds() + 1);
-        AppendDatePlan(document, std::to_string(due.tm_year + 1900), std::to_string(due.tm_mon + 1),
-                       std::to_string(due.tm_mday), false, action, due.tm_hour, due.tm_min,
-                       due.tm_sec, "due");
+        AppendPlanAt(document, now.NowSeconds() + 1, action, "due");
         RemindSchedule schedule;
         RecordingPowerControl power;
         const int language = kEnglish;
@@ -232,15 +238,11 @@ TEST_F(RemindHostTest, AZoneChangeForwardOverAPlanBringsItsAlertAtOnce) {
     CTessvarXmlParse document;
     ASSERT_TRUE(document.LoadXml(kDefaultRemindText));
     const SystemClock now;
-    const std::tm due = LocalTime(now.NowSeconds() + 60);
-    ASSERT_TRUE(AppendDatePlan(document, std::to_string(due.tm_year + 1900),
-                               std::to_string(due.tm_mon + 1), std::to_string(due.tm_mday), false,
-                               2, due.tm_hour, due.tm_min, due.tm_sec, "jumped over"));
+    AppendPlanAt(document, now.NowSeconds() + 60, 2, "jumped over");
     RemindSchedule schedule;
     RecordingPowerControl power;
-    const int language = kEnglish;
     RemindHost host(
-        {document, schedule, folder.Path(), language, now, power, std::chrono::milliseconds(5)});
+        {document, schedule, folder.Path(), kEnglish, now, power, std::chrono::milliseconds(5)});
     host.Rebuild();
     host.Start();
 
