@@ -25,6 +25,7 @@
 #include "calendar/holidays.h"
 #include "platform/boot_tag.h"
 #include "platform/desktop_power_control.h"
+#include "platform/problem_report.h"
 #include "platform/program_folder.h"
 #include "platform/time_zone_watch.h"
 #include "platform/xdg_folders.h"
@@ -153,6 +154,9 @@ void CDurmetDlg::WatchTimeZone() {
     }
     zoneWatch_ = std::make_unique<TimeZoneWatch>();
     if (!zoneWatch_->IsOpen()) {
+        ReportProblemOnce("zone-watch",
+                          "changes of the time zone can't be followed: the clock and the "
+                          "reminders keep the zone of the start");
         return;
     }
     auto* notifier = new QSocketNotifier(zoneWatch_->Descriptor(), QSocketNotifier::Read, this);

@@ -52,7 +52,11 @@ std::chrono::milliseconds RemindHost::AlertTickFromEnvironment() {
 
 void RemindHost::Start() {
     scheduler_.Start(DueRemindersOf(setup_.schedule));
-    if (dayTimer_.IsOpen() && dayNotifier_ == nullptr) {
+    if (!dayTimer_.IsOpen()) {
+        ReportProblemOnce("remind-day",
+                          "the timer of the new day could not be opened: open dates and weekly "
+                          "plans follow a new day only at the next change of the plans");
+    } else if (dayNotifier_ == nullptr) {
         dayNotifier_ = new QSocketNotifier(dayTimer_.Descriptor(), QSocketNotifier::Read, this);
         connect(dayNotifier_, &QSocketNotifier::activated, this, &RemindHost::OnDayTimer);
     }
