@@ -32,6 +32,17 @@ std::string LoadHolidayFile(const CalendarContext& context, const std::filesyste
                      "a holiday file");
 }
 
+std::string LoadOfficialSchedule(const CalendarContext& context,
+                                 const std::filesystem::path& dataFolder,
+                                 OfficialSchedule& schedule) {
+    CTessvarXmlParse root;
+    std::string problem = LoadHolidayFile(context, dataFolder, root);
+    if (problem.empty()) {
+        schedule = EffectiveOfficialSchedule(root, context.shippedFolder / kHolidayFileName);
+    }
+    return problem;
+}
+
 std::string LoadRemindPlanFile(const std::filesystem::path& dataFolder, CTessvarXmlParse& root) {
     return ProblemOf(RemindFilePath(dataFolder),
                      LoadRemindFile(root, dataFolder, DataDocumentUse::kReadOnly, 0),

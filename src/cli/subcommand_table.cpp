@@ -31,6 +31,7 @@ constexpr Subcommand kSubcommands[] = {
     {"lunar", kLunarUsage, kLunarSummary, OnThisComputer<RunLunarCommand>},
     {"terms", kTermsUsage, kTermsSummary, OnThisComputer<RunTermsCommand>},
     {"holidays", kHolidaysUsage, kHolidaysSummary, OnThisComputer<RunHolidaysCommand>},
+    {"workday", kWorkdayUsage, kWorkdaySummary, OnThisComputer<RunWorkdayCommand>},
     {"cal", kCalUsage, kCalSummary, OnThisComputer<RunCalCommand>},
     {"remind", kRemindUsage, kRemindSummary, OnThisComputer<RunRemindCommand>},
     {"usage", kUsageUsage, kUsageSummary, UsageCommand},
