@@ -8,7 +8,7 @@ namespace {
 struct Texts {
     std::string_view dayOffMark;
     std::string_view workMark;
-    std::string_view dayOff;       // after the festival's name
+    std::string_view dayOff;  // after the festival's name
     std::string_view makeUpWork;
     std::string_view nameSeparator;
     std::string_view workingDay;
@@ -22,9 +22,19 @@ struct Texts {
 };
 
 constexpr Texts kChinese = {
-    "休",       "班",      "放假",   "调休上班", " ",
-    "工作日",   "休息日",  "周一至周五", "周末", "（",
-    "）",       "；",      "年无官方安排，按周一至周五计",
+    "休",
+    "班",
+    "放假",
+    "调休上班",
+    " ",
+    "工作日",
+    "休息日",
+    "周一至周五",
+    "周末",
+    "（",
+    "）",
+    "；",
+    "年无官方安排，按周一至周五计",
 };
 
 constexpr Texts kEnglish = {
@@ -66,7 +76,8 @@ std::string ScheduleDayDescription(const ScheduleDay& day, int language) {
     const std::string& name = ShowsChineseTexts(language) ? day.chinese : day.english;
     const std::string_view what =
         day.kind == ScheduleDayKind::DayOff ? texts.dayOff : texts.makeUpWork;
-    return name.empty() ? std::string(what) : name + std::string(texts.nameSeparator) + std::string(what);
+    return name.empty() ? std::string(what)
+                        : name + std::string(texts.nameSeparator) + std::string(what);
 }
 
 std::string WorkdayStatusText(const WorkdayStatus& status, int year, int language) {

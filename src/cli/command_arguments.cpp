@@ -141,7 +141,8 @@ private:
 
     std::optional<int> ReadYearValue(const std::string* value, CommandArguments& parsed) const {
         const std::optional<int> year =
-            value == nullptr ? std::nullopt : ParseNumberIn(*value, kFirstCalendarYear, kLastCalendarYear);
+            value == nullptr ? std::nullopt
+                             : ParseNumberIn(*value, kFirstCalendarYear, kLastCalendarYear);
         if (!year) {
             parsed.error = "--years needs YEAR [YEAR2] from 1900 to 2100" +
                            (value == nullptr ? "" : ", not " + QuotedInput(*value));
@@ -161,8 +162,8 @@ private:
             last = ReadYearValue(TakeValue(), parsed);
         }
         if (last && *last < *first) {
-            parsed.error = "--years " + std::to_string(*last) + " is before " +
-                           std::to_string(*first);
+            parsed.error =
+                "--years " + std::to_string(*last) + " is before " + std::to_string(*first);
         } else if (last) {
             parsed.firstYear = *first;
             parsed.lastYear = *last;

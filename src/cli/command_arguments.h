@@ -12,16 +12,16 @@ namespace veltaro {
 
 // What a subcommand takes beyond --data-dir DIR, --lang zh|en and --help, which all take.
 struct CommandOptionSet {
-    bool now = false;       // --now "YYYY-MM-DD HH:MM:SS"
-    bool names = false;     // --names
-    bool cells = false;     // --cells
-    bool csv = false;       // --csv
-    bool schedule = false;  // --schedule
-    bool summary = false;   // --summary
-    bool periods = false;   // --days N, --weeks N, --months N
+    bool now = false;         // --now "YYYY-MM-DD HH:MM:SS"
+    bool names = false;       // --names
+    bool cells = false;       // --cells
+    bool csv = false;         // --csv
+    bool schedule = false;    // --schedule
+    bool summary = false;     // --summary
+    bool periods = false;     // --days N, --weeks N, --months N
     bool importFile = false;  // --import FILE
-    bool years = false;     // --years YEAR [YEAR2], --expand N
-    bool operands = false;  // arguments that are not options
+    bool years = false;       // --years YEAR [YEAR2], --expand N
+    bool operands = false;    // arguments that are not options
 };
 
 struct CommandArguments {

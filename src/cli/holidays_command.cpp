@@ -28,9 +28,8 @@ std::string OnOneLine(std::string name) {
 }
 
 int CountOfKind(const std::vector<ScheduleDay>& days, ScheduleDayKind kind) {
-    return static_cast<int>(std::count_if(days.begin(), days.end(), [kind](const ScheduleDay& day) {
-        return day.kind == kind;
-    }));
+    return static_cast<int>(std::count_if(
+        days.begin(), days.end(), [kind](const ScheduleDay& day) { return day.kind == kind; }));
 }
 
 int RunImport(const CalendarContext& context, const CommandArguments& parsed, std::ostream& out,

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 
-
 namespace veltaro {
 namespace {
 

@@ -1,7 +1,7 @@
 #include <optional>
 
-#include "calendar/working_day.h"
 #include "calendar/workday_texts.h"
+#include "calendar/working_day.h"
 #include "cli/calendar_commands.h"
 #include "cli/command_arguments.h"
 #include "cli/command_status.h"
@@ -38,8 +38,7 @@ int RunWorkdayCommand(std::span<const std::string> arguments, const CalendarCont
         return ReportUnreadable(kCommand, problem, err);
     }
     out << IsoDateOf(*date) << ' '
-        << WorkdayStatusText(WorkdayStatusOf(schedule, *date), date->year, parsed.language)
-        << '\n';
+        << WorkdayStatusText(WorkdayStatusOf(schedule, *date), date->year, parsed.language) << '\n';
     return kExitDone;
 }
 
