@@ -130,6 +130,11 @@ const ScheduleDay* OfficialSchedule::DayAt(const LocalDate& date) const {
     return nullptr;
 }
 
+const OfficialSchedule& NoOfficialSchedule() {
+    static const OfficialSchedule empty;
+    return empty;
+}
+
 OfficialSchedule ReadOfficialSchedule(const CTessvarXmlParse& holidayRoot) {
     OfficialSchedule schedule;
     const CTessvarXmlParse* section = holidayRoot.FindChild(kScheduleElement);

@@ -61,6 +61,9 @@ private:
     std::map<int, std::vector<ScheduleDay>> years_;
 };
 
+// The empty schedule: working days are Monday to Friday.
+const OfficialSchedule& NoOfficialSchedule();
+
 // The schedule section of a loaded holiday file. A Year without a number, and a Day without an
 // existing date or a known kind, are left out: the file is the user's to edit.
 OfficialSchedule ReadOfficialSchedule(const CTessvarXmlParse& holidayRoot);
