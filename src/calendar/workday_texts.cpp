@@ -95,9 +95,16 @@ std::string WorkdayStatusText(const WorkdayStatus& status, int year, int languag
     return text;
 }
 
-std::string MissingScheduleYearText(const OfficialSchedule& schedule, int year, int language) {
+std::string MissingScheduleYearText(const OfficialSchedule& schedule, const LocalDate& today,
+                                    int language) {
+    // A month ahead: in December the next year's plans are near.
+    constexpr int kDaysAhead = 31;
+    int year = today.year;
     if (schedule.HasYear(year)) {
-        return {};
+        year = AddDays(today, kDaysAhead).year;
+        if (schedule.HasYear(year)) {
+            return {};
+        }
     }
     if (ShowsChineseTexts(language)) {
         return std::to_string(year) + "年尚无官方节假日安排，按周一至周五提醒。";

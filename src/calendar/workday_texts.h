@@ -21,7 +21,9 @@ std::string ScheduleDayDescription(const ScheduleDay& day, int language);
 // a notice the Monday-to-Friday rule named as such.
 std::string WorkdayStatusText(const WorkdayStatus& status, int year, int language);
 
-// The editor's note for a working-days plan when the schedule lacks the year: "" when it has it.
-std::string MissingScheduleYearText(const OfficialSchedule& schedule, int year, int language);
+// The editor's note for a working-day plan when the schedule lacks this year, or the year of a
+// day in the month ahead: "" when it has both.
+std::string MissingScheduleYearText(const OfficialSchedule& schedule, const LocalDate& today,
+                                    int language);
 
 }  // namespace veltaro

@@ -38,9 +38,18 @@ std::string LoadOfficialSchedule(const CalendarContext& context,
     CTessvarXmlParse root;
     std::string problem = LoadHolidayFile(context, dataFolder, root);
     if (problem.empty()) {
-        schedule = EffectiveOfficialSchedule(root, context.shippedFolder / kHolidayFileName);
+        schedule = OfficialScheduleOf(context, root);
     }
     return problem;
+}
+
+OfficialSchedule OfficialScheduleOf(const CalendarContext& context,
+                                    const CTessvarXmlParse& holidayRoot) {
+    // Without a shipped folder (in tests) there is no shipped schedule.
+    const std::filesystem::path shipped = context.shippedFolder.empty()
+                                              ? std::filesystem::path()
+                                              : context.shippedFolder / kHolidayFileName;
+    return EffectiveOfficialSchedule(holidayRoot, shipped);
 }
 
 std::string LoadRemindPlanFile(const std::filesystem::path& dataFolder, CTessvarXmlParse& root) {

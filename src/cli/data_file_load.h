@@ -18,6 +18,10 @@ namespace veltaro {
 std::string LoadHolidayFile(const CalendarContext& context, const std::filesystem::path& dataFolder,
                             CTessvarXmlParse& root);
 
+// The official schedule of a loaded holiday file over the shipped one's years.
+OfficialSchedule OfficialScheduleOf(const CalendarContext& context,
+                                    const CTessvarXmlParse& holidayRoot);
+
 // The official schedule of the holiday file (LoadHolidayFile) over the shipped one's years.
 std::string LoadOfficialSchedule(const CalendarContext& context,
                                  const std::filesystem::path& dataFolder,

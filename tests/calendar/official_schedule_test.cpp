@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "calendar/holidays.h"
+#include "calendar/month_grid.h"
 #include "calendar/schedule_json.h"
+#include "calendar/workday_texts.h"
 #include "calendar/working_day.h"
 #include "holiday_test_support.h"
 
@@ -215,6 +218,63 @@ TEST(WriteScheduleYears, ReplacesTheSameYearsAndKeepsTheRest) {
     HolidaysOfDate(*root, 2026, 10, 1, 9, festivals);
     ASSERT_FALSE(festivals.empty());
     EXPECT_EQ(festivals.front().name, "National Day");
+}
+
+}  // namespace
+}  // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+// The grid marks the days of the schedule and leaves every cell's kind and text as they were.
+TEST(MonthGridSchedule, MarksDaysOffAndMakeUpWorkdaysOnly) {
+    const auto holidays = holiday_test::TreeFromFile(holiday_test::kShippedFile);
+    const OfficialSchedule schedule = ReadOfficialSchedule(*holidays);
+    for (const int language : {4, 9}) {
+        const MonthGrid plain = *BuildMonthGrid(*holidays, 2026, 10, 15, language);
+        const MonthGrid marked = *BuildMonthGrid(*holidays, 2026, 10, 15, language, schedule);
+        for (std::size_t index = 0; index < plain.cells.size(); ++index) {
+            const DayCell& before = plain.cells[index];
+            const DayCell& after = marked.cells[index];
+            EXPECT_EQ(after.kind, before.kind);
+            EXPECT_EQ(after.text, before.text);
+            EXPECT_EQ(before.scheduleMark, "");
+            const LocalDate date{2026, 10, after.day};
+            const WorkdayStatus status = WorkdayStatusOf(schedule, date);
+            if (after.day == 0 || status.entry == nullptr) {
+                EXPECT_EQ(after.scheduleMark, "") << after.day;
+                EXPECT_EQ(after.scheduleDescription, "") << after.day;
+            } else {
+                EXPECT_EQ(after.scheduleMark, ScheduleMarkText(status.entry->kind, language));
+                EXPECT_EQ(after.scheduleDescription,
+                          ScheduleDayDescription(*status.entry, language));
+            }
+        }
+    }
+    const MonthGrid chinese = *BuildMonthGrid(*holidays, 2026, 10, 15, 4, schedule);
+    const auto cellOf = [&chinese](int day) {
+        return *std::find_if(chinese.cells.begin(), chinese.cells.end(),
+                             [day](const DayCell& cell) { return cell.day == day; });
+    };
+    for (int day = 1; day <= 7; ++day) {
+        EXPECT_EQ(cellOf(day).scheduleMark, "休") << day;
+        EXPECT_EQ(cellOf(day).scheduleDescription, "国庆节 放假") << day;
+    }
+    EXPECT_EQ(cellOf(10).scheduleMark, "班");
+    EXPECT_EQ(cellOf(10).scheduleDescription, "国庆节 调休上班");
+    EXPECT_EQ(cellOf(8).scheduleMark, "");
+    const MonthGrid english = *BuildMonthGrid(*holidays, 2026, 10, 15, 9, schedule);
+    EXPECT_EQ(english.cells[static_cast<std::size_t>(english.firstColumn - 1)].scheduleMark, "off");
+}
+
+TEST(MissingScheduleYear, NamesTheFirstYearWithoutANoticeInTheMonthAhead) {
+    const OfficialSchedule schedule =
+        ReadOfficialSchedule(*holiday_test::TreeFromFile(holiday_test::kShippedFile));
+    EXPECT_EQ(MissingScheduleYearText(schedule, {2026, 10, 1}, 9), "");
+    EXPECT_EQ(MissingScheduleYearText(schedule, {2026, 12, 12}, 9),
+              "No official schedule for 2027 yet: the plan rings Monday to Friday.");
+    EXPECT_EQ(MissingScheduleYearText(schedule, {2030, 3, 1}, 4),
+              "2030年尚无官方节假日安排，按周一至周五提醒。");
 }
 
 }  // namespace

@@ -343,6 +343,47 @@ TEST(HolidaysImport, ChangesNothingOnBadInput) {
     }
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// 休 on the seven days of National Day 2026, 班 on the make-up Saturday, and a legend for both.
+TEST(CalCommand, MarksTheOfficialSchedule) {
+    const TempFolder empty;
+    const ShippedFolder shipped;
+    const CliResult chinese = RunWithShipped(
+        RunCalCommand, {"2026", "10", "--lang", "zh", "--now", "2026-10-20 08:00:00"}, empty.Path(),
+        shipped.Path());
+    ASSERT_EQ(chinese.status, 0) << chinese.err;
+    const std::string grid = chinese.out.substr(0, chinese.out.find("[ ]"));
+    EXPECT_EQ(CountOf(grid, "休"), 7u) << chinese.out;
+    EXPECT_EQ(CountOf(grid, "班"), 1u) << chinese.out;
+    EXPECT_NE(chinese.out.find(" 1*休"), std::string::npos) << chinese.out;
+    EXPECT_NE(chinese.out.find("10+班"), std::string::npos) << chinese.out;
+    const std::vector<std::string> lines = LinesOf(chinese.out);
+    EXPECT_EQ(lines.back(), "[ ] 选中日  ^ 节气  * 节日  + 周末  休 放假  班 调休上班");
+
+    const CliResult english = RunWithShipped(
+        RunCalCommand, {"2026", "10", "--lang", "en", "--now", "2026-10-20 08:00:00"}, empty.Path(),
+        shipped.Path());
+    EXPECT_NE(english.out.find(" 1*off"), std::string::npos) << english.out;
+    EXPECT_NE(english.out.find("10+work"), std::string::npos) << english.out;
+    EXPECT_EQ(LinesOf(english.out).back(),
+              "[ ] selected day  * holiday  + weekend  off = official day off  work = make-up "
+              "working day");
+
+    // A month without a day of the schedule keeps its legend as it was.
+    const CliResult november = RunWithShipped(
+        RunCalCommand, {"2026", "11", "--lang", "en", "--now", "2026-10-20 08:00:00"}, empty.Path(),
+        shipped.Path());
+    EXPECT_EQ(LinesOf(november.out).back(), "[ ] selected day  * holiday  + weekend");
+}
+
 TEST(CalCommand, DrawsTheMonthInChinese) {
     const DataFolder data;
     const CliResult result = RunCompanion(
