@@ -129,7 +129,7 @@ void CQuorvaneRemindDlg::CreateControls() {
     }
     WorkingDaysBox = Captioned<QCheckBox>(
         text({"工作日（法定节假日安排）", "Working days (official schedule)"}), DateTimeFrame);
-    ScheduleNote = new QLabel(DateTimeFrame);
+    ScheduleNote = Named<QLabel>(text({"法定节假日安排", "Official schedule"}), DateTimeFrame);
     ScheduleNote->setWordWrap(true);
     TimeFrame = Captioned<QGroupBox>(text({"时间", "Time"}), this);
     SetTimeLabel = Captioned<QLabel>(text({"设置时间:", "Set Time:"}), TimeFrame);
