@@ -135,9 +135,10 @@ void MonthGridView::DrawScheduleMark(QPainter& painter, const DayCell& cell) con
     if (cell.scheduleMark.empty()) {
         return;
     }
-    const QRect inner = CellRect(cell.row, cell.column).adjusted(1, 1, -2, -1);
+    // Clear of the border lines, which are the cell's left and top pixels.
+    const QRect inner = CellRect(cell.row, cell.column).adjusted(2, 2, -3, -1);
     QFont font = painter.font();
-    font.setPointSizeF(font.pointSizeF() * 0.75);
+    font.setPointSizeF(font.pointSizeF() * 0.8);
     font.setBold(true);
     painter.save();
     painter.setFont(font);
