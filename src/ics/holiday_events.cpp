@@ -41,11 +41,10 @@ void AppendScheduleDays(const OfficialSchedule& schedule, int firstYear, int las
             if (day.date.year < firstYear || day.date.year > lastYear) {
                 continue;
             }
-            IcsEvent event = AllDayEvent(DayUid("schedule", day.date, 0),
+            events.push_back(AllDayEvent(DayUid("schedule", day.date, 0),
                                          std::string(ScheduleMarkText(day.kind, language)) + " " +
                                              ScheduleDayDescription(day, language),
-                                         day.date);
-            events.push_back(std::move(event));
+                                         day.date));
         }
     }
 }
