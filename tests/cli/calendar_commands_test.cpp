@@ -341,6 +341,14 @@ TEST(HolidaysImport, ChangesNothingOnBadInput) {
         EXPECT_EQ(result.err.rfind("veltaro-cli holidays: ", 0), 0u) << result.err;
         EXPECT_EQ(ReadText(data.HolidayFile()), before) << c.file;
     }
+    // A data folder that is not there can't take the file: the failure is named, not hidden.
+    const std::string gone = (inputs.Path() / "gone").string();
+    const CliResult unwritable =
+        RunCompanion({"holidays", "--import", kNextYearJson, "--data-dir", gone});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err,
+              "veltaro-cli holidays: cannot write " + gone + "/Holiday.xml; nothing imported\n");
+    EXPECT_FALSE(std::filesystem::exists(gone));
 }
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
