@@ -14,6 +14,7 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 
+#include "app/dialog_units.h"
 #include "app/remind/remind_dlg.h"
 #include "calendar/official_schedule.h"
 #include "fake_clock.h"
@@ -354,6 +355,24 @@ TEST_F(RemindEditorTest, SaysWhenTheScheduleLacksTheComingYear) {
                       : QStringLiteral("2027年尚无官方节假日安排，按周一至周五提醒。"));
         editor->WorkingDaysBox->setChecked(false);
         EXPECT_FALSE(editor->ScheduleNote->isVisible());
+
+// The editor opens at its template's 425 × 260 dialog units, wider only as far as its controls
+// need in the style's font, and keeps that size (a tiling window manager floats a window whose
+// minimum and maximum sizes are equal). Neither a long message in the list nor the longest note
+// widens it: it opened 991 px wide in English and 815 px in Chinese.
+TEST_F(RemindEditorTest, OpensAtItsTemplateSizeAndKeepsIt) {
+    Load(R"(<Item Lunar="0" Year="2008" Month="6" Day="5" Action="1" ID="0" Hour="9" Minute="0" )"
+         R"(Second="0">)" +
+             std::string(300, 'W') + "</Item>",
+         "");
+    const QSize templateSize(DialogUnitsToPixelsX(425), DialogUnitsToPixelsY(260));
+    for (const int language : {kEnglish, kChinese}) {
+        SCOPED_TRACE(language);
+        const auto editor = Open(language, false);
+        EXPECT_EQ(editor->minimumSize(), editor->maximumSize());
+        EXPECT_EQ(editor->height(), templateSize.height());
+        EXPECT_GE(editor->width(), templateSize.width());
+        EXPECT_LE(editor->width(), templateSize.width() * 11 / 10);
     }
 }
 
