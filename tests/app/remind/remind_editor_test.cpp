@@ -355,6 +355,8 @@ TEST_F(RemindEditorTest, SaysWhenTheScheduleLacksTheComingYear) {
                       : QStringLiteral("2027年尚无官方节假日安排，按周一至周五提醒。"));
         editor->WorkingDaysBox->setChecked(false);
         EXPECT_FALSE(editor->ScheduleNote->isVisible());
+    }
+}
 
 // The editor opens at its template's 425 × 260 dialog units, wider only as far as its controls
 // need in the style's font, and keeps that size (a tiling window manager floats a window whose
