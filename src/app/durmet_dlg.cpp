@@ -71,10 +71,11 @@ bool CDurmetDlg::OnInitDialog() {
     LoadRunLog();
     StartTray();
     StartHeartbeat();
+    // Working-day plans ring by the holiday file's official schedule.
+    LoadHolidays();
     LoadRemindPlans();
     StartReminders();
     WatchTimeZone();
-    LoadHolidays();
     StartPluginDiscovery();
     return true;
 }
@@ -135,13 +136,14 @@ void CDurmetDlg::LoadRemindPlans() {
     ReportDataDocumentLoad(
         std::cerr, RemindFilePath(app_.DataFolder),
         LoadRemindFile(RemindDocument, app_.DataFolder, DataDocumentUse::kMend, now));
-    RemindSchedule = BuildRemindSchedule(RemindDocument, LocalDateTimeFromTm(LocalTime(now)));
+    RemindSchedule =
+        BuildRemindSchedule(RemindDocument, LocalDateTimeFromTm(LocalTime(now)), OfficialDays);
 }
 
 void CDurmetDlg::StartReminders() {
     remind_ = std::make_unique<RemindHost>(
         RemindHost::Setup{RemindDocument, RemindSchedule, app_.DataFolder, app_.AppLanguage, clock_,
-                          *power_, RemindHost::AlertTickFromEnvironment()});
+                          *power_, RemindHost::AlertTickFromEnvironment(), OfficialDays});
     remind_->Start();
     remind_->WatchResume(QDBusConnection::systemBus());
 }
@@ -177,6 +179,8 @@ void CDurmetDlg::LoadHolidays() {
     ReportDataDocumentLoad(std::cerr, file,
                            LoadDataDocument(HolidayDocument, file, fresh, DataDocumentUse::kMend,
                                             clock_.NowSeconds()));
+    // The user's file holds the years it imported; the shipped file the rest.
+    OfficialDays = EffectiveOfficialSchedule(HolidayDocument, fresh.shippedFile);
 }
 
 void CDurmetDlg::CreateView() {
@@ -296,6 +300,7 @@ void CDurmetDlg::OpenCalendar() {
     }
     CalendarWindowOpen = true;
     CQuorvaneCalendarDlg calendar(HolidayDocument, app_.AppLanguage, clock_, ToolWindowParent());
+    calendar.ShowOfficialSchedule(OfficialDays);
     calendar.exec();
     CalendarWindowOpen = false;
 }

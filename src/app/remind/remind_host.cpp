@@ -77,7 +77,7 @@ void RemindHost::Rebuild() {
 
 void RemindHost::RebuildAsOf(std::int64_t nowSeconds) {
     const LocalDateTime now = LocalDateTimeFromTm(LocalTime(nowSeconds));
-    setup_.schedule = BuildRemindSchedule(setup_.document, now);
+    setup_.schedule = BuildRemindSchedule(setup_.document, now, setup_.officialSchedule);
     scheduler_.Update(DueRemindersOf(setup_.schedule));
     AimAtDayAfter(now);
     emit scheduleRebuilt();
@@ -167,6 +167,7 @@ void RemindHost::OpenEditor() {
     RemindEditorOpen = true;
     CQuorvaneRemindDlg editor(setup_.document, setup_.language, setup_.clock, WakeTimersAvailable(),
                               ToolWindowParent());
+    editor.SetOfficialSchedule(setup_.officialSchedule);
     connect(&editor, &CQuorvaneRemindDlg::plansChanged, this, &RemindHost::SavePlansAndRebuild);
     connect(this, &RemindHost::scheduleRebuilt, &editor, &CQuorvaneRemindDlg::FillPlanList);
     editor.exec();
