@@ -38,7 +38,7 @@ MainWindowView::MainWindowView(const PastRuns& runLog, RunRecord& currentRun, co
       language_(language) {
     IconLabel->setPixmap(AppIcon().pixmap(kIconSize, kIconSize));
     IconLabel->setAccessibleName(QStringLiteral("Veltaro"));
-    WebSiteLink->SetCaption(QStringLiteral("www.veltaro.com"));
+    WebSiteLink->SetCaption(FromStd(kWebSiteHost));
     WebSiteLink->SetTarget(FromStd(kWebSiteAddress));
     History->AuthorLink->SetTarget(FromStd(kAuthorMailAddress));
     ArrangeControls();

@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <fstream>
+
+#include "app/icon_theme.h"
+#include "temp_folder.h"
 
 namespace veltaro {
 namespace {
@@ -55,6 +62,42 @@ TEST_F(AboutDlgTest, CaptionsAndTextFollowTheLanguage) {
             }
         }
     }
+}
+
+// Qt's own tick and cross pictures stand in where a desktop's theme has none; they are not shown.
+TEST_F(AboutDlgTest, DialogButtonsShowOnlyIconsTheDesktopThemeGives) {
+    const QString theme = QIcon::themeName();
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const testing::TempFolder icons;
+    const std::filesystem::path withButtons = icons.Path() / "with-buttons";
+    std::filesystem::create_directories(withButtons / "16x16" / "actions");
+    std::ofstream(withButtons / "index.theme")
+        << "[Icon Theme]\nName=with-buttons\nDirectories=16x16/actions\n\n"
+           "[16x16/actions]\nSize=16\nType=Fixed\n";
+    QImage tick(16, 16, QImage::Format_ARGB32);
+    tick.fill(Qt::green);
+    tick.save(QString::fromStdString((withButtons / "16x16/actions/dialog-ok.png").string()));
+    std::filesystem::create_directories(icons.Path() / "without-buttons");
+    std::ofstream(icons.Path() / "without-buttons" / "index.theme")
+        << "[Icon Theme]\nName=without-buttons\n";
+    QIcon::setThemeSearchPaths({QString::fromStdString(icons.Path().string())});
+    UseThemeIconsOnDialogButtonsOnly();
+    const QStyle* style = QApplication::style();
+
+    QIcon::setThemeName(QStringLiteral("without-buttons"));
+    for (const QStyle::StandardPixmap button :
+         {QStyle::SP_DialogOkButton, QStyle::SP_DialogCancelButton, QStyle::SP_DialogYesButton,
+          QStyle::SP_DialogNoButton}) {
+        EXPECT_TRUE(style->standardIcon(button).isNull()) << button;
+    }
+    EXPECT_FALSE(style->standardIcon(QStyle::SP_MessageBoxWarning).isNull())
+        << "the message boxes' own pictures stay";
+    QIcon::setThemeName(QStringLiteral("with-buttons"));
+    EXPECT_FALSE(style->standardIcon(QStyle::SP_DialogOkButton).isNull());
+    EXPECT_TRUE(style->standardIcon(QStyle::SP_DialogCancelButton).isNull());
+
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(theme);
 }
 
 }  // namespace

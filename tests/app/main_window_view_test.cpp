@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/about_dlg.h"
 #include "app/banner.h"
 #include "app/run_history_view.h"
 #include "app/static_link.h"
@@ -140,6 +141,37 @@ TEST_F(MainWindowViewTest, WebSiteAndAuthorLinks) {
     QTest::mouseClick(view->History->AuthorLink, Qt::LeftButton);
     EXPECT_EQ(browser.Opened,
               (QStringList{"https://www.veltaro.com", "mailto:author@veltaro.com"}));
+}
+
+// One author, address and site everywhere: the about box names what the main window's links open,
+// and the pages are on that site.
+TEST_F(MainWindowViewTest, TheAboutBoxNamesTheAuthorAddressAndSiteOfTheLinks) {
+    const QString site = view->WebSiteLink->Target();
+    const QString mail = view->History->AuthorLink->Target();
+    ASSERT_TRUE(mail.startsWith("mailto:"));
+    EXPECT_EQ("https://" + view->WebSiteLink->text(), site);
+    view->ShowStartupPage();
+    EXPECT_TRUE(view->PageBanner->Address().startsWith(site + "/"));
+    const struct {
+        int language;
+        const char* author;
+        const char* mail;
+        const char* web;
+    } cases[] = {
+        {kLanguageEnglish, "Author:\t", "E-mail:\t", "Web:\t"},
+        {kLanguageChinese, "作者：\t", "电子邮件：\t", "网站：\t"},
+    };
+    for (const auto& c : cases) {
+        language = c.language;
+        view->RetranslateHistory();
+        const QString credit = view->History->AuthorLink->text();
+        const QString author = credit.section(QStringLiteral(": "), 1);
+        ASSERT_FALSE(author.isEmpty()) << credit.toStdString();
+        const QString about = CAboutDlg::AboutText(c.language);
+        EXPECT_TRUE(about.contains(QString::fromUtf8(c.author) + author)) << about.toStdString();
+        EXPECT_TRUE(about.contains(QString::fromUtf8(c.mail) + mail.mid(7)));
+        EXPECT_TRUE(about.contains(QString::fromUtf8(c.web) + site));
+    }
 }
 
 TEST_F(MainWindowViewTest, LanguageSwitchRelabelsTheHistoryButNotTheHolidays) {
