@@ -39,6 +39,8 @@ struct DayCell {
     // "\n" with the lunar month name on lunar day 1, else the lunar day name, or the solar term
     // on its day. Empty for a blank cell.
     std::string text;
+    // The names of the day's holidays, in lookup order (read out to screen readers).
+    std::vector<std::string> holidayNames;
 };
 
 // One month as the perpetual calendar paints it, row by row.

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -189,23 +190,35 @@ TEST_F(MainWindowViewTest, LanguageSwitchRelabelsTheHistoryButNotTheHolidays) {
 TEST_F(MainWindowViewTest, EnterIsThisTimeAndTabGoesFromTopToBottom) {
     view->ShowToday(holidays, kSevenHolidays);
     dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), view->History->ThisTimeButton)
+        << "the window opens with the keyboard on its default button";
     view->History->ShowLastTime();
     ASSERT_EQ(view->History->ViewedRun, 2);
     view->History->LastTimeButton->setFocus();
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_EQ(view->History->ViewedRun, 3);
+    // The usage link is reached with the keyboard, and Space follows it as it does the others.
+    QSignalSpy usage(view->History, &RunHistoryView::usageRequested);
+    view->History->AuthorLink->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view->History->UsageLink);
+    QTest::keyClick(view->History->UsageLink, Qt::Key_Space);
+    EXPECT_EQ(usage.count(), 1);
 
     view->WebSiteLink->setFocus();
     QStringList order;
-    for (QWidget* focus = view->WebSiteLink; order.size() < 14; focus = focus->nextInFocusChain()) {
+    for (QWidget* focus = view->WebSiteLink; order.size() < 15; focus = focus->nextInFocusChain()) {
         if (focus->focusPolicy() & Qt::TabFocus) {
             order << focus->accessibleName();
         }
     }
-    EXPECT_EQ(order, (QStringList{"www.veltaro.com", "Author: Veltaro Studio", "National Day",
-                                  "International Music Day", "International Day of Older Persons",
-                                  "Fourth", "Fifth", "History Today", "More...", "Choose a run",
-                                  "Last Time", "Next Time", "This Time", "Close"}));
+    EXPECT_EQ(order,
+              (QStringList{"www.veltaro.com", "Author: Veltaro Studio", "Usage...", "National Day",
+                           "International Music Day", "International Day of Older Persons",
+                           "Fourth", "Fifth", "History Today", "More...", "Choose a run",
+                           "Last Time", "Next Time", "This Time", "Close"}));
 }
 
 TEST_F(MainWindowViewTest, EveryControlIsNamedForScreenReaders) {

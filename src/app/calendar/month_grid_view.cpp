@@ -1,8 +1,11 @@
 #include "app/calendar/month_grid_view.h"
 
 #include <QAccessible>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "app/calendar/month_grid_accessible.h"
 
@@ -33,6 +36,10 @@ KindColours ColoursOf(CellKind kind) {
 }
 
 const QColor kBorderColour{72, 72, 72};
+// Room left beside a header's name, and the smallest size a header is shrunk to.
+constexpr int kHeaderPadding = 2;
+constexpr double kSmallestHeaderPoints = 6.0;
+constexpr double kHeaderShrinkStep = 0.5;
 const QColor kBlankColour{128, 128, 128};
 
 QString FromStd(std::string_view text) {
@@ -90,15 +97,36 @@ std::optional<int> MonthGridView::DayAt(const QPoint& point) const {
     return day == 0 ? std::nullopt : std::optional<int>(day);
 }
 
+QFont MonthGridView::HeaderFont() const {
+    QFont header = font();
+    const auto& names = WeekdayHeaderNames(language_);
+    const auto widest = [&names](const QFont& candidate) {
+        const QFontMetrics metrics(candidate);
+        int width = 0;
+        for (const std::string_view name : names) {
+            width = std::max(width, metrics.horizontalAdvance(FromStd(name)));
+        }
+        return width;
+    };
+    const int room = kCellWidth - 2 - 2 * kHeaderPadding;
+    while (header.pointSizeF() - kHeaderShrinkStep >= kSmallestHeaderPoints &&
+           widest(header) > room) {
+        header.setPointSizeF(header.pointSizeF() - kHeaderShrinkStep);
+    }
+    return header;
+}
+
 void MonthGridView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The one-pixel gaps at each cell's right and bottom show the window behind the grid.
     painter.fillRect(rect(), palette().window());
     const auto& header = WeekdayHeaderNames(language_);
+    painter.setFont(HeaderFont());
     for (int column = 0; column < kGridColumns; ++column) {
         DrawCell(painter, CellKind::WeekdayHeader,
                  FromStd(header[static_cast<std::size_t>(column)]), CellRect(-1, column));
     }
+    painter.setFont(font());
     for (const DayCell& cell : grid_.cells) {
         DrawCell(painter, cell.kind, QString::fromStdString(cell.text),
                  CellRect(cell.row, cell.column));
