@@ -7,12 +7,15 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <fstream>
 
 #include "app/icon_theme.h"
+#include "app/qt_translations.h"
+#include "platform/interface_language.h"
 #include "temp_folder.h"
 
 namespace veltaro {
@@ -62,6 +65,22 @@ TEST_F(AboutDlgTest, CaptionsAndTextFollowTheLanguage) {
             }
         }
     }
+}
+
+// Qt's own buttons speak the interface language, and switch with it.
+TEST_F(AboutDlgTest, QtsOwnButtonsFollowTheInterfaceLanguage) {
+    const auto captions = [] {
+        QMessageBox box(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return QStringList{box.button(QMessageBox::Yes)->text(),
+                           box.button(QMessageBox::No)->text(),
+                           box.button(QMessageBox::Cancel)->text()};
+    };
+    QtTranslations translations;
+    ASSERT_TRUE(translations.Use(kLanguageChinese)) << "qt6-translations-l10n is not installed";
+    EXPECT_EQ(captions(), (QStringList{"是(&Y)", "否(&N)", "取消"}));
+    EXPECT_TRUE(translations.Use(kLanguageEnglish));
+    EXPECT_EQ(captions(), (QStringList{"&Yes", "&No", "Cancel"}));
 }
 
 // Qt's own tick and cross pictures stand in where a desktop's theme has none; they are not shown.
