@@ -36,10 +36,10 @@ KindColours ColoursOf(CellKind kind) {
 }
 
 const QColor kBorderColour{72, 72, 72};
-// Room left beside a header's name, and the smallest size a header is shrunk to.
-constexpr int kHeaderPadding = 2;
-constexpr double kSmallestHeaderPoints = 6.0;
-constexpr double kHeaderShrinkStep = 0.5;
+// Room left beside a header's name, and how texts are shrunk to fit their cells.
+constexpr int kPadding = 2;
+constexpr double kSmallestPoints = 6.0;
+constexpr double kShrinkStep = 0.5;
 const QColor kBlankColour{128, 128, 128};
 
 QString FromStd(std::string_view text) {
@@ -97,23 +97,37 @@ std::optional<int> MonthGridView::DayAt(const QPoint& point) const {
     return day == 0 ? std::nullopt : std::optional<int>(day);
 }
 
-QFont MonthGridView::HeaderFont() const {
-    QFont header = font();
-    const auto& names = WeekdayHeaderNames(language_);
-    const auto widest = [&names](const QFont& candidate) {
-        const QFontMetrics metrics(candidate);
-        int width = 0;
-        for (const std::string_view name : names) {
-            width = std::max(width, metrics.horizontalAdvance(FromStd(name)));
-        }
-        return width;
-    };
-    const int room = kCellWidth - 2 - 2 * kHeaderPadding;
-    while (header.pointSizeF() - kHeaderShrinkStep >= kSmallestHeaderPoints &&
-           widest(header) > room) {
-        header.setPointSizeF(header.pointSizeF() - kHeaderShrinkStep);
+namespace {
+
+// `font`, made smaller in steps until `fits` holds for it or it reaches the smallest size.
+template <typename Fits>
+QFont ShrunkUntil(QFont font, const Fits& fits) {
+    while (font.pointSizeF() - kShrinkStep >= kSmallestPoints && !fits(QFontMetrics(font))) {
+        font.setPointSizeF(font.pointSizeF() - kShrinkStep);
     }
-    return header;
+    return font;
+}
+
+}  // namespace
+
+QFont MonthGridView::HeaderFont() const {
+    const auto& names = WeekdayHeaderNames(language_);
+    return ShrunkUntil(font(), [&names](const QFontMetrics& metrics) {
+        return std::all_of(names.begin(), names.end(), [&metrics](std::string_view name) {
+            return metrics.horizontalAdvance(FromStd(name)) <= kCellWidth - 2 - 2 * kPadding;
+        });
+    });
+}
+
+QFont MonthGridView::DayFont() const {
+    const QRect inner = CellRect(0, 0).adjusted(1, 1, -1, -1);
+    return ShrunkUntil(font(), [this, &inner](const QFontMetrics& metrics) {
+        return std::all_of(grid_.cells.begin(), grid_.cells.end(), [&](const DayCell& cell) {
+            const QRect needed = metrics.boundingRect(inner, Qt::AlignHCenter | Qt::AlignTop,
+                                                      QString::fromStdString(cell.text));
+            return inner.contains(needed);
+        });
+    });
 }
 
 void MonthGridView::paintEvent(QPaintEvent*) {
@@ -126,7 +140,7 @@ void MonthGridView::paintEvent(QPaintEvent*) {
         DrawCell(painter, CellKind::WeekdayHeader,
                  FromStd(header[static_cast<std::size_t>(column)]), CellRect(-1, column));
     }
-    painter.setFont(font());
+    painter.setFont(DayFont());
     for (const DayCell& cell : grid_.cells) {
         DrawCell(painter, cell.kind, QString::fromStdString(cell.text),
                  CellRect(cell.row, cell.column));

@@ -89,7 +89,7 @@ void PaintExpectedCell(QPainter& painter, CellKind kind, const QString& text, co
 }
 
 QImage ExpectedPicture(const MonthGrid& grid, int language, const QFont& headerFont,
-                       const QFont& font, const QColor& behind) {
+                       const QFont& dayFont, const QColor& behind) {
     QImage picture(476, 234, QImage::Format_RGB32);
     picture.fill(behind);
     QPainter painter(&picture);
@@ -101,7 +101,7 @@ QImage ExpectedPicture(const MonthGrid& grid, int language, const QFont& headerF
                           QString::fromUtf8(name.data(), static_cast<int>(name.size())),
                           {kCellWidth * column, 0, kCellWidth, kHeaderHeight}, true);
     }
-    painter.setFont(font);
+    painter.setFont(dayFont);
     for (const DayCell& cell : grid.cells) {
         PaintExpectedCell(painter, cell.kind, QString::fromStdString(cell.text),
                           DayCellRect(cell.row, cell.column), false);
@@ -153,7 +153,7 @@ TEST_F(MonthGridViewTest, PaintsEveryPixelAsTheModelImplies) {
         const MonthGrid grid = Show(c.year, c.month, c.day, c.language);
         const QImage picture = Picture();
         ASSERT_EQ(picture.size(), QSize(476, 234));
-        EXPECT_EQ(picture, ExpectedPicture(grid, c.language, view.HeaderFont(), view.font(),
+        EXPECT_EQ(picture, ExpectedPicture(grid, c.language, view.HeaderFont(), view.DayFont(),
                                            view.palette().window().color()));
         for (const DayCell& cell : grid.cells) {
             const QRect place = DayCellRect(cell.row, cell.column);
@@ -231,12 +231,13 @@ TEST_F(MonthGridViewTest, MovingTheSelectionRepaintsToTheNewModel) {
     Show(2024, 9, 10, kLanguageChinese);
     view.MoveSelection(*BuildMonthGrid(holidays, 2024, 9, 22, kLanguageChinese));
     const MonthGrid grid = view.Grid();
-    EXPECT_EQ(Picture(), ExpectedPicture(grid, kLanguageChinese, view.HeaderFont(), view.font(),
+    EXPECT_EQ(Picture(), ExpectedPicture(grid, kLanguageChinese, view.HeaderFont(), view.DayFont(),
                                          view.palette().window().color()));
 }
 
 // The desktops' own fonts (Xfce, GNOME, KDE) and the arrangement's 8 points: the widest weekday
-// name fits the 66 pixels inside its cell, and a font that fits is kept as it is.
+// name fits the 66 pixels inside its cell, a font that fits is kept as it is, and a day's lines
+// (two in Chinese) fit the 66 x 32 pixels inside theirs.
 TEST_F(MonthGridViewTest, TheWeekdayHeaderFitsItsCellInTheDesktopsFonts) {
     const int inside = kCellWidth - 2;
     const std::pair<const char*, int> fonts[] = {
@@ -247,7 +248,14 @@ TEST_F(MonthGridViewTest, TheWeekdayHeaderFitsItsCellInTheDesktopsFonts) {
         for (const int language : {kLanguageEnglish, kLanguageChinese}) {
             SCOPED_TRACE(std::string(family) + " " + std::to_string(points) + " " +
                          std::to_string(language));
-            Show(2024, 9, 10, language);
+            const MonthGrid grid = Show(2024, 9, 10, language);
+            const QFontMetrics dayMetrics(view.DayFont());
+            for (const DayCell& cell : grid.cells) {
+                const QRect inside(1, 1, kCellWidth - 2, kCellHeight - 2);
+                EXPECT_TRUE(inside.contains(dayMetrics.boundingRect(
+                    inside, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(cell.text))))
+                    << cell.text;
+            }
             const QFont header = view.HeaderFont();
             const QFontMetrics metrics(header);
             int widest = 0;
