@@ -62,6 +62,7 @@ bool CDurmetApp::InitInstance() {
         const FileLock startLock(DataFolder / ".veltaro.lock");
         const std::optional<int> previous = HandOverFromPreviousInstance();
         ReadLanguage();
+        QtTexts.Use(AppLanguage);
         if (previous) {
             WaitForPreviousInstanceToClear(*previous);
         }
@@ -93,9 +94,9 @@ void CDurmetApp::ReadBackground() {
     std::error_code ignored;
     if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(shipped, ignored) &&
         std::filesystem::copy_file(shipped, beside, ignored)) {
-        std::filesystem::permissions(beside, std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_write,
-                                     ignored);
+        std::filesystem::permissions(
+            beside, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            ignored);
     }
     BackgroundPath = beside.string();
     if (std::optional<std::string> stored = settings_->ReadPathString("Background")) {

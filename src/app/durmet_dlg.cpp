@@ -266,6 +266,7 @@ void CDurmetDlg::ToggleChime() {
 // labelled again at once.
 void CDurmetDlg::SetLanguage(int language) {
     app_.AppLanguage = language;
+    app_.QtTexts.Use(language);
     tray_->Refresh();
     RetranslateHistory();
     Plugins.SetPluginLanguage(language);

@@ -126,6 +126,9 @@ std::optional<MonthGrid> BuildMonthGrid(const CTessvarXmlParse& holidayRoot, int
         MarkScheduleDay(schedule, {year, month, day}, language, cell);
         std::vector<HolidayEntry> holidays;
         HolidaysOfDate(holidayRoot, year, month, day, language, holidays);
+        for (const HolidayEntry& holiday : holidays) {
+            cell.holidayNames.push_back(holiday.name);
+        }
         if (day == grid.selectedDay) {
             cell.kind = CellKind::Selected;
             grid.selectedDayHolidays = std::move(holidays);

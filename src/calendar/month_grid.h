@@ -45,6 +45,8 @@ struct DayCell {
     // cell's kind as it is.
     std::string scheduleMark;
     std::string scheduleDescription;
+    // The names of the day's holidays, in lookup order (read out to screen readers).
+    std::vector<std::string> holidayNames;
 };
 
 // One month as the perpetual calendar paints it, row by row.

@@ -33,7 +33,7 @@ std::string DateText(const LocalDate& date) {
     return text;
 }
 
-RecentRemindTexts DatePlanTexts(const RemindPlan& plan, const LocalDate& today) {
+RecentRemindTexts DatePlanTexts(const RemindPlan& plan, int language, const LocalDate& today) {
     const LocalDate date = PlanOccurrenceDate(plan, today);
     RecentRemindTexts texts{DateText(date) + ' ' + TimeOfDayText(plan), ""};
     if (date == LocalDate{}) {
@@ -42,7 +42,8 @@ RecentRemindTexts DatePlanTexts(const RemindPlan& plan, const LocalDate& today) 
     // A day count to 31 February would promise an alert that never comes.
     const bool exists =
         IsExistingDateTime({date.year, date.month, date.day, plan.hour, plan.minute, plan.second});
-    texts.diffDays = exists ? std::to_string(DaysBetween(today, date)) : std::string(kNeverDue);
+    texts.diffDays =
+        exists ? std::to_string(DaysBetween(today, date)) : std::string(NeverDueText(language));
     return texts;
 }
 
@@ -61,10 +62,14 @@ RecentRemindTexts WeeklyPlanTexts(const RemindPlan& plan, int language, const Lo
 
 }  // namespace
 
+std::string_view NeverDueText(int language) {
+    return ShowsChineseTexts(language) ? "永不" : kNeverDue;
+}
+
 RecentRemindTexts RecentRemindText(const RemindPlan& plan, int language, const LocalDateTime& now,
                                    const OfficialSchedule& schedule) {
     const LocalDate today = DateOf(now);
-    return plan.kind == RemindPlanKind::Date ? DatePlanTexts(plan, today)
+    return plan.kind == RemindPlanKind::Date ? DatePlanTexts(plan, language, today)
                                              : WeeklyPlanTexts(plan, language, today, schedule);
 }
 

@@ -2,9 +2,12 @@
 
 #include <QAccessible>
 #include <QHelpEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+
+#include <algorithm>
 
 #include "app/calendar/month_grid_accessible.h"
 
@@ -35,6 +38,10 @@ KindColours ColoursOf(CellKind kind) {
 }
 
 const QColor kBorderColour{72, 72, 72};
+// Room left beside a header's name, and how texts are shrunk to fit their cells.
+constexpr int kPadding = 2;
+constexpr double kSmallestPoints = 6.0;
+constexpr double kShrinkStep = 0.5;
 const QColor kBlankColour{128, 128, 128};
 
 QString FromStd(std::string_view text) {
@@ -113,15 +120,50 @@ bool MonthGridView::event(QEvent* event) {
     return true;
 }
 
+namespace {
+
+// `font`, made smaller in steps until `fits` holds for it or it reaches the smallest size.
+template <typename Fits>
+QFont ShrunkUntil(QFont font, const Fits& fits) {
+    while (font.pointSizeF() - kShrinkStep >= kSmallestPoints && !fits(QFontMetrics(font))) {
+        font.setPointSizeF(font.pointSizeF() - kShrinkStep);
+    }
+    return font;
+}
+
+}  // namespace
+
+QFont MonthGridView::HeaderFont() const {
+    const auto& names = WeekdayHeaderNames(language_);
+    return ShrunkUntil(font(), [&names](const QFontMetrics& metrics) {
+        return std::all_of(names.begin(), names.end(), [&metrics](std::string_view name) {
+            return metrics.horizontalAdvance(FromStd(name)) <= kCellWidth - 2 - 2 * kPadding;
+        });
+    });
+}
+
+QFont MonthGridView::DayFont() const {
+    const QRect inner = CellRect(0, 0).adjusted(1, 1, -1, -1);
+    return ShrunkUntil(font(), [this, &inner](const QFontMetrics& metrics) {
+        return std::all_of(grid_.cells.begin(), grid_.cells.end(), [&](const DayCell& cell) {
+            const QRect needed = metrics.boundingRect(inner, Qt::AlignHCenter | Qt::AlignTop,
+                                                      QString::fromStdString(cell.text));
+            return inner.contains(needed);
+        });
+    });
+}
+
 void MonthGridView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The one-pixel gaps at each cell's right and bottom show the window behind the grid.
     painter.fillRect(rect(), palette().window());
     const auto& header = WeekdayHeaderNames(language_);
+    painter.setFont(HeaderFont());
     for (int column = 0; column < kGridColumns; ++column) {
         DrawCell(painter, CellKind::WeekdayHeader,
                  FromStd(header[static_cast<std::size_t>(column)]), CellRect(-1, column));
     }
+    painter.setFont(DayFont());
     for (const DayCell& cell : grid_.cells) {
         DrawCell(painter, cell.kind, QString::fromStdString(cell.text),
                  CellRect(cell.row, cell.column));

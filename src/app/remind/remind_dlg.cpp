@@ -249,8 +249,16 @@ void CQuorvaneRemindDlg::ArrangeControls() {
 }
 
 void CQuorvaneRemindDlg::ConnectControls() {
-    connect(DateRadio, &QRadioButton::clicked, this, [this] { EnableKindInputs(kDateKind); });
-    connect(WeeklyRadio, &QRadioButton::clicked, this, [this] { EnableKindInputs(kWeeklyKind); });
+    // Toggled, not clicked: the keyboard and screen readers check the buttons without a click.
+    // A plan shown while none is edited checks them too, with every input disabled.
+    for (auto [radio, kind] :
+         {std::pair{DateRadio, kDateKind}, std::pair{WeeklyRadio, kWeeklyKind}}) {
+        connect(radio, &QRadioButton::toggled, this, [this, kind = kind](bool on) {
+            if (on && editing_) {
+                EnableKindInputs(kind);
+            }
+        });
+    }
     connect(NewPlanButton, &QPushButton::clicked, this, &CQuorvaneRemindDlg::OnNewPlanOrSave);
     connect(DeleteButton, &QPushButton::clicked, this, &CQuorvaneRemindDlg::DeleteSelectedPlan);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <map>
 
 #include "calendar/official_schedule.h"
 #include "platform/interface_language.h"
@@ -91,12 +92,12 @@ void PaintExpectedCell(QPainter& painter, CellKind kind, const QString& text, co
     }
 }
 
-QImage ExpectedPicture(const MonthGrid& grid, int language, const QFont& font,
-                       const QColor& behind) {
+QImage ExpectedPicture(const MonthGrid& grid, int language, const QFont& headerFont,
+                       const QFont& dayFont, const QColor& behind) {
     QImage picture(476, 234, QImage::Format_RGB32);
     picture.fill(behind);
     QPainter painter(&picture);
-    painter.setFont(font);
+    painter.setFont(headerFont);
     const auto& header = WeekdayHeaderNames(language);
     for (int column = 0; column < 7; ++column) {
         const std::string_view name = header[static_cast<std::size_t>(column)];
@@ -104,6 +105,7 @@ QImage ExpectedPicture(const MonthGrid& grid, int language, const QFont& font,
                           QString::fromUtf8(name.data(), static_cast<int>(name.size())),
                           {kCellWidth * column, 0, kCellWidth, kHeaderHeight}, true);
     }
+    painter.setFont(dayFont);
     for (const DayCell& cell : grid.cells) {
         PaintExpectedCell(painter, cell.kind, QString::fromStdString(cell.text),
                           DayCellRect(cell.row, cell.column), false);
@@ -155,8 +157,8 @@ TEST_F(MonthGridViewTest, PaintsEveryPixelAsTheModelImplies) {
         const MonthGrid grid = Show(c.year, c.month, c.day, c.language);
         const QImage picture = Picture();
         ASSERT_EQ(picture.size(), QSize(476, 234));
-        EXPECT_EQ(picture,
-                  ExpectedPicture(grid, c.language, view.font(), view.palette().window().color()));
+        EXPECT_EQ(picture, ExpectedPicture(grid, c.language, view.HeaderFont(), view.DayFont(),
+                                           view.palette().window().color()));
         for (const DayCell& cell : grid.cells) {
             const QRect place = DayCellRect(cell.row, cell.column);
             EXPECT_EQ(picture.pixelColor(place.topLeft()), kBorder);
@@ -233,8 +235,47 @@ TEST_F(MonthGridViewTest, MovingTheSelectionRepaintsToTheNewModel) {
     Show(2024, 9, 10, kLanguageChinese);
     view.MoveSelection(*BuildMonthGrid(holidays, 2024, 9, 22, kLanguageChinese));
     const MonthGrid grid = view.Grid();
-    EXPECT_EQ(Picture(), ExpectedPicture(grid, kLanguageChinese, view.font(),
+    EXPECT_EQ(Picture(), ExpectedPicture(grid, kLanguageChinese, view.HeaderFont(), view.DayFont(),
                                          view.palette().window().color()));
+}
+
+// The desktops' own fonts (Xfce, GNOME, KDE) and the arrangement's 8 points: the widest weekday
+// name fits the 66 pixels inside its cell, a font that fits is kept as it is, and a day's lines
+// (two in Chinese) fit the 66 x 32 pixels inside theirs.
+TEST_F(MonthGridViewTest, TheWeekdayHeaderFitsItsCellInTheDesktopsFonts) {
+    const int inside = kCellWidth - 2;
+    const std::pair<const char*, int> fonts[] = {
+        {"DejaVu Sans", 10}, {"Cantarell", 11}, {"Noto Sans", 10}, {"DejaVu Sans", 8}};
+    for (const auto& [family, points] : fonts) {
+        const QFont font(QString::fromUtf8(family), points);
+        view.setFont(font);
+        for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(points) + " " +
+                         std::to_string(language));
+            const MonthGrid grid = Show(2024, 9, 10, language);
+            const QFontMetrics dayMetrics(view.DayFont());
+            for (const DayCell& cell : grid.cells) {
+                const QRect inside(1, 1, kCellWidth - 2, kCellHeight - 2);
+                EXPECT_TRUE(inside.contains(dayMetrics.boundingRect(
+                    inside, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(cell.text))))
+                    << cell.text;
+            }
+            const QFont header = view.HeaderFont();
+            const QFontMetrics metrics(header);
+            int widest = 0;
+            for (const QString& name : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                                        "Saturday", "Sunday", "星期一", "星期三", "星期日"}) {
+                if ((language == kLanguageChinese) == (name.front().unicode() > 0x7f)) {
+                    widest = std::max(widest, metrics.horizontalAdvance(name));
+                }
+            }
+            EXPECT_LE(widest, inside);
+            if (QFontMetrics(font).horizontalAdvance("Wednesday") <= inside - 4 ||
+                language == kLanguageChinese) {
+                EXPECT_EQ(header.pointSizeF(), font.pointSizeF()) << "fits as it is";
+            }
+        }
+    }
 }
 
 TEST_F(MonthGridViewTest, AScreenReaderReadsEachCellAsTheModelHasIt) {
@@ -250,13 +291,31 @@ TEST_F(MonthGridViewTest, AScreenReaderReadsEachCellAsTheModelHasIt) {
         EXPECT_EQ(table->tableInterface()->columnDescription(6), language == kLanguageChinese
                                                                      ? QStringLiteral("星期日")
                                                                      : QStringLiteral("Sunday"));
+        const QStringList weekdays =
+            language == kLanguageChinese
+                ? QStringList{"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"}
+                : QStringList{"Monday", "Tuesday",  "Wednesday", "Thursday",
+                              "Friday", "Saturday", "Sunday"};
+        // A day's name is what it shows, then its holidays.
+        const std::map<int, QString> withHolidays =
+            language == kLanguageChinese
+                ? std::map<int, QString>{{18, "18 十六, 周三节"}, {22, "22 秋分, 秋日"}}
+                : std::map<int, QString>{{18, "18, Wednesday Day"}, {22, "22, Autumn Day"}};
         for (const DayCell& cell : grid.cells) {
             QAccessibleInterface* read = table->tableInterface()->cellAt(cell.row, cell.column);
             ASSERT_NE(read, nullptr);
             EXPECT_EQ(read->role(), QAccessible::Cell);
+            const auto holiday = withHolidays.find(cell.day);
             EXPECT_EQ(read->text(QAccessible::Name),
-                      QString::fromStdString(cell.text).replace('\n', ' '));
+                      holiday != withHolidays.end()
+                          ? holiday->second
+                          : QString::fromStdString(cell.text).replace('\n', ' '));
             EXPECT_EQ(read->state().selected, cell.kind == CellKind::Selected);
+            const QList<QAccessibleInterface*> headers =
+                read->tableCellInterface()->columnHeaderCells();
+            ASSERT_EQ(headers.size(), 1);
+            EXPECT_EQ(headers[0]->role(), QAccessible::ColumnHeader);
+            EXPECT_EQ(headers[0]->text(QAccessible::Name), weekdays[cell.column]);
         }
         const QAccessibleInterface* selected = table->tableInterface()->cellAt(2, 1);
         EXPECT_EQ(selected->text(QAccessible::Name).left(2), QStringLiteral("10"));

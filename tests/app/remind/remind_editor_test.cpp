@@ -107,6 +107,13 @@ TEST_F(RemindEditorTest, OpensWithEveryInputDisabledAndNewPlanThenSaveAddsADateP
         EXPECT_TRUE(input->isEnabled()) << input->accessibleName().toStdString();
     }
     EXPECT_FALSE(editor->WeekdayBoxes[0]->isEnabled());
+    // As the keyboard's arrows or a screen reader check them, without a click.
+    editor->WeeklyRadio->setChecked(true);
+    EXPECT_TRUE(editor->WeekdayBoxes[0]->isEnabled());
+    EXPECT_FALSE(editor->YearList->isEnabled());
+    editor->DateRadio->setChecked(true);
+    EXPECT_FALSE(editor->WeekdayBoxes[0]->isEnabled());
+    EXPECT_TRUE(editor->YearList->isEnabled());
 
     editor->NewPlanButton->click();
     EXPECT_EQ(changes.count(), 1);
@@ -143,7 +150,7 @@ TEST_F(RemindEditorTest, ListsEachPlanWithItsOccurrenceActionMessageAndDays) {
                                   {"2008/02/31 09:00:00|?|hand-edited|never", 1},
                                   {"Friday     07:05:30|Restore(PowerOn)|W|2", 500}}));
     const auto chinese = Open(kChinese);
-    EXPECT_EQ(Rows(*chinese)[1].first, QStringLiteral("2008/02/31 09:00:00|?|hand-edited|never"));
+    EXPECT_EQ(Rows(*chinese)[1].first, QStringLiteral("2008/02/31 09:00:00|?|hand-edited|永不"));
     EXPECT_EQ(Rows(*chinese)[2].first, QStringLiteral("星期五     07:05:30|恢复(开机)|W|2"));
 
     // The clock was set a day on: the rows follow once filled again.
