@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <filesystem>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -65,6 +66,7 @@ protected:
 private:
     void ReadChimeSetting();
     void LoadRunLog();
+    void TellRunNotRecorded();
     void StartHeartbeat();
     void LoadRemindPlans();
     void LoadHolidays();
@@ -94,6 +96,10 @@ private:
     std::uint32_t bootTag_ = 0;
     // What the start-up left to the heartbeat: earlier runs that still wait for the log.
     EarlierRunsState earlierRuns_;
+    std::filesystem::path standInFolder_;
+    std::filesystem::path heartbeatFolder_;
+    // Why the run is not recorded in the data folder; empty while it is.
+    std::string runNotRecorded_;
     std::unique_ptr<TrayHost> tray_;
     std::unique_ptr<PowerControl> power_;
     std::unique_ptr<RemindHost> remind_;

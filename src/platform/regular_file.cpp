@@ -82,7 +82,7 @@ FileAtPath LookAtFile(const std::filesystem::path& file) {
     if (::lstat(file.c_str(), &info) != 0) {
         return {SystemFailure(errno)};
     }
-    return {NotRegularFailure(info), static_cast<mode_t>(info.st_mode & 07777)};
+    return {NotRegularFailure(info), static_cast<mode_t>(info.st_mode & 07777), info.st_uid};
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

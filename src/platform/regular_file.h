@@ -43,6 +43,8 @@ struct FileAtPath {
     std::optional<FileFailure> failure;
     // The permission bits of the regular file.
     mode_t permissions = 0;
+    // Its owner.
+    uid_t owner = 0;
 };
 FileAtPath LookAtFile(const std::filesystem::path& file);
 

@@ -16,6 +16,7 @@ using testing::TempFolder;
 using testing::WriteBytes;
 
 using Bytes = std::vector<std::uint8_t>;
+using Runs = std::vector<RunRecord>;
 
 constexpr std::int64_t kNow = 1209614400;  // 2008-05-01 12:00:00 in Asia/Shanghai
 constexpr std::uint64_t kFiveMinutes = 300'000;
@@ -324,11 +325,13 @@ TEST(CurrentRunTest, KeepsTheStartOfAHeartbeatOfThisBootOnly) {
     const RunRecord computed = CurrentRunAt(clock, kThisBoot);
     const RunRecord beat = RunStartedAt(kNow - 301, 200'000, kThisBoot);
 
-    EXPECT_EQ(CurrentRunAt(clock, kThisBoot, beat).startTime, beat.startTime);
+    EXPECT_EQ(CurrentRunAt(clock, kThisBoot, Runs{beat}).startTime, beat.startTime);
+    EXPECT_EQ(CurrentRunAt(clock, kThisBoot, Runs{kShortRunTagged, beat}).startTime,
+              beat.startTime);
     for (const RunRecord& other : {kShortRunTagged, kThisRunBeat}) {
-        EXPECT_EQ(CurrentRunAt(clock, kThisBoot, other).startTime, computed.startTime);
+        EXPECT_EQ(CurrentRunAt(clock, kThisBoot, Runs{other}).startTime, computed.startTime);
     }
-    EXPECT_EQ(CurrentRunAt(clock, 0, RunStartedAt(kNow - 301, 200'000, 0)).startTime,
+    EXPECT_EQ(CurrentRunAt(clock, 0, Runs{RunStartedAt(kNow - 301, 200'000, 0)}).startTime,
               computed.startTime);
 }
 
