@@ -66,10 +66,14 @@ std::string DirectoryOfProgramPath(std::string_view programPath) {
 }
 
 std::string RunningProgramPath() {
+    return ProgramPathOf("/proc/self/exe");
+}
+
+std::string ProgramPathOf(const std::string& exeLink) {
     // The link's length isn't known beforehand, and a cut path would name another folder.
     std::vector<char> buffer(256);
     while (true) {
-        const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        const ssize_t length = ::readlink(exeLink.c_str(), buffer.data(), buffer.size());
         if (length < 0) {
             return {};
         }

@@ -12,6 +12,8 @@ std::string DirectoryOfProgramPath(std::string_view programPath);
 
 // The full path of the running program (/proc/self/exe); empty when it can't be read.
 std::string RunningProgramPath();
+// The target of a program link such as /proc/<pid>/exe; empty when it can't be read.
+std::string ProgramPathOf(const std::string& exeLink);
 
 // `ProgramDirectory`: the folder of the running program, with its trailing '/'.
 std::string ProgramDirectory();

@@ -2,11 +2,14 @@
 #include "platform/instance_channel.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "instance_peer.h"
@@ -110,6 +113,131 @@ TEST(InstanceChannel, ListsTheIdsOfTheSocketsInTheFolder) {
     std::vector<int> ids = InstanceSocketIds(runtime.Path());
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<int>{12, 345}));
+}
+
+TEST(InstanceChannel, CandidatesAreTheRecordedIdFirstThenEverySocketButOurOwn) {
+    TempFolder runtime;
+    for (const int id : {12, 345, 678}) {
+        testing::WriteText((std::filesystem::create_directories(runtime.Path() / "veltaro"),
+                            InstanceSocketPath(runtime.Path(), id)),
+                           "");
+    }
+    std::vector<int> found = InstanceCandidates(runtime.Path(), 345, 678);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], 345);
+    EXPECT_EQ(found[1], 12);
+    found = InstanceCandidates(runtime.Path(), 0, 0);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<int>{12, 345, 678}));
+}
+
+// What a start meets in the runtime folder: a link planted where the sockets' folder belongs,
+// or a folder left open to others.
+TEST(InstanceChannel, TheSocketsFolderIsMadeARealPrivateFolder) {
+    TempFolder runtime;
+    const std::filesystem::path folder = runtime.Path() / "veltaro";
+    const std::filesystem::path elsewhere = runtime.Path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    testing::WriteText(elsewhere / "77.sock", "");
+    std::filesystem::create_directory_symlink(elsewhere, folder);
+    EXPECT_TRUE(InstanceSocketIds(runtime.Path()).empty()) << "a link is never followed";
+
+    ASSERT_NE(InstanceListener::Listen(InstanceSocketPath(runtime.Path(), 5)), nullptr);
+    EXPECT_FALSE(std::filesystem::is_symlink(folder));
+    EXPECT_EQ(testing::PermissionsOf(folder), std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "77.sock"));
+
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    EXPECT_TRUE(PrepareInstanceFolder(runtime.Path()));
+    EXPECT_EQ(testing::PermissionsOf(folder), std::filesystem::perms::owner_all);
+}
+
+// A child process that listens on `socket` and never takes a connection: a hung or stopped
+// instance, or a socket planted by someone else.
+class SilentListener {
+public:
+    // `asUser`: the user the listener runs as (root's tests only), else the test's own.
+    explicit SilentListener(const std::filesystem::path& socket, std::optional<uid_t> asUser = {}) {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (asUser && (::setgid(*asUser) != 0 || ::setuid(*asUser) != 0)) {
+                ::_exit(2);
+            }
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socket.c_str());
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+                ::listen(fd, 0) != 0) {
+                ::_exit(3);
+            }
+            char byte = 1;
+            (void)::write(ready[1], &byte, 1);
+            for (;;) {
+                ::pause();
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the listener did not start";
+        ::close(ready[0]);
+    }
+    ~SilentListener() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+TEST(InstanceChannel, AStoppedListenerIsGivenUpOnAtOnce) {
+    TempFolder runtime;
+    const std::filesystem::path socket = InstanceSocketPath(runtime.Path(), 9);
+    ASSERT_TRUE(PrepareInstanceFolder(runtime.Path()));
+    SilentListener listener(socket);
+    ::kill(listener.Pid(), SIGSTOP);
+    // Without giving up this would wait the whole hour; a full queue never blocks the connect.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const InstanceReply reply = AskInstance(socket, 32785, std::chrono::hours(1),
+                                                GiveUpOnSilentListener("veltaro"));
+        EXPECT_EQ(reply.outcome, SendOutcome::NoAnswer) << attempt;
+        if (attempt == 0) {
+            EXPECT_EQ(reply.listener, listener.Pid());
+        }
+    }
+}
+
+TEST(InstanceChannel, AListenerThatIsNoInstanceGetsOneSecond) {
+    TempFolder runtime;
+    const std::filesystem::path socket = InstanceSocketPath(runtime.Path(), 9);
+    ASSERT_TRUE(PrepareInstanceFolder(runtime.Path()));
+    SilentListener listener(socket);
+    const InstanceReply reply = AskInstance(socket, 32785, std::chrono::hours(1),
+                                            GiveUpOnSilentListener("veltaro"));
+    EXPECT_EQ(reply.outcome, SendOutcome::NoAnswer);
+    EXPECT_EQ(reply.listener, listener.Pid());
+}
+
+TEST(InstanceChannel, NothingIsSentToAListenerOfAnotherUser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can listen as another user";
+    }
+    TempFolder runtime;
+    const std::filesystem::path socket = InstanceSocketPath(runtime.Path(), 9);
+    ASSERT_TRUE(PrepareInstanceFolder(runtime.Path()));
+    // Open for the planting only.
+    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(socket.parent_path(), std::filesystem::perms::all);
+    SilentListener listener(socket, 65534);
+    std::filesystem::permissions(socket.parent_path(), std::filesystem::perms::owner_all);
+
+    const InstanceReply reply = AskInstance(socket, 32785, std::chrono::hours(1));
+    EXPECT_EQ(reply.outcome, SendOutcome::OtherUser);
+    EXPECT_EQ(reply.listener, listener.Pid());
 }
 
 }  // namespace
