@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "instance_peer.h"
+#include "silent_listener.h"
 #include "test_support.h"
 
 namespace veltaro {
@@ -152,53 +153,11 @@ TEST(InstanceChannel, TheSocketsFolderIsMadeARealPrivateFolder) {
     EXPECT_EQ(testing::PermissionsOf(folder), std::filesystem::perms::owner_all);
 }
 
-// A child process that listens on `socket` and never takes a connection: a hung or stopped
-// instance, or a socket planted by someone else.
-class SilentListener {
-public:
-    // `asUser`: the user the listener runs as (root's tests only), else the test's own.
-    explicit SilentListener(const std::filesystem::path& socket, std::optional<uid_t> asUser = {}) {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            if (asUser && (::setgid(*asUser) != 0 || ::setuid(*asUser) != 0)) {
-                ::_exit(2);
-            }
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socket.c_str());
-            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-                ::listen(fd, 0) != 0) {
-                ::_exit(3);
-            }
-            char byte = 1;
-            (void)::write(ready[1], &byte, 1);
-            for (;;) {
-                ::pause();
-            }
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the listener did not start";
-        ::close(ready[0]);
-    }
-    ~SilentListener() {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    pid_t Pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-};
-
 TEST(InstanceChannel, AStoppedListenerIsGivenUpOnAtOnce) {
     TempFolder runtime;
     const std::filesystem::path socket = InstanceSocketPath(runtime.Path(), 9);
     ASSERT_TRUE(PrepareInstanceFolder(runtime.Path()));
-    SilentListener listener(socket);
+    testing::SilentListener listener(socket);
     ::kill(listener.Pid(), SIGSTOP);
     // Without giving up this would wait the whole hour; a full queue never blocks the connect.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -215,7 +174,7 @@ TEST(InstanceChannel, AListenerThatIsNoInstanceGetsOneSecond) {
     TempFolder runtime;
     const std::filesystem::path socket = InstanceSocketPath(runtime.Path(), 9);
     ASSERT_TRUE(PrepareInstanceFolder(runtime.Path()));
-    SilentListener listener(socket);
+    testing::SilentListener listener(socket);
     const InstanceReply reply = AskInstance(socket, 32785, std::chrono::hours(1),
                                             GiveUpOnSilentListener("veltaro"));
     EXPECT_EQ(reply.outcome, SendOutcome::NoAnswer);
@@ -232,7 +191,7 @@ TEST(InstanceChannel, NothingIsSentToAListenerOfAnotherUser) {
     // Open for the planting only.
     std::filesystem::permissions(runtime.Path(), std::filesystem::perms::all);
     std::filesystem::permissions(socket.parent_path(), std::filesystem::perms::all);
-    SilentListener listener(socket, 65534);
+    testing::SilentListener listener(socket, 65534);
     std::filesystem::permissions(socket.parent_path(), std::filesystem::perms::owner_all);
 
     const InstanceReply reply = AskInstance(socket, 32785, std::chrono::hours(1));
