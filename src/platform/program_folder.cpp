@@ -32,7 +32,16 @@ bool IsOrCouldBeFolder(const std::filesystem::path& folder) {
     return false;
 }
 
-// `programDirectory` when the user may create files in it, else `dataHome`/veltaro/ when
+// A portable copy keeps its data beside itself: once its folder holds the run log, it stays the
+// data folder when it can't be written any more, and the recorder keeps the runs waiting
+// elsewhere until it can. (The name is the recorder's run log, recorder/data_files.)
+bool HoldsRunLog(const std::filesystem::path& programDirectory) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(
+        std::filesystem::symlink_status(programDirectory / "durmet.tm", ignored));
+}
+
+// `programDirectory` when the user may create files in it or it holds the run log, else `dataHome`/veltaro/ when
 // `usable` takes that folder, else `programDirectory` again.
 std::string ChosenDataDirectory(const std::string& programDirectory,
                                 const std::filesystem::path& dataHome,
@@ -40,7 +49,7 @@ std::string ChosenDataDirectory(const std::string& programDirectory,
     std::error_code ignored;
     const bool installed =
         std::filesystem::is_directory(ShippedDataFolder(programDirectory), ignored);
-    if (!installed && MayCreateFilesIn(programDirectory)) {
+    if (!installed && (MayCreateFilesIn(programDirectory) || HoldsRunLog(programDirectory))) {
         return programDirectory;
     }
     const auto own = dataHome / "veltaro";
