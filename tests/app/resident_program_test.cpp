@@ -13,11 +13,14 @@
 #include <thread>
 
 #include "app/command_ids.h"
+#include "cli/log_report.h"
 #include "cli/open_command.h"
 #include "platform/boot_tag.h"
 #include "platform/instance_channel.h"
 #include "program_sandbox.h"
 #include "silent_listener.h"
+#include "recorder/data_files.h"
+#include "recorder/record_file.h"
 #include "recorder/run_record.h"
 
 namespace veltaro {
@@ -449,6 +452,42 @@ TEST(ResidentProgram, TheCompanionReachesTheProgramWhoseSettingsCantBeWritten) {
               0)
         << err.str();
     EXPECT_EQ(sandbox.WaitForExit(pid), 0);
+}
+
+// A heartbeat file the program can't write, nor replace (here a folder in its place, which even
+// root can't write): the run is kept in the stand-in folder, and both the program and the
+// companion say so.
+TEST(ResidentProgram, ARunTheDataFolderCantTakeIsKeptAsideAndSaidSo) {
+    ProgramSandbox sandbox;
+    fs::create_directory(sandbox.ProgramFolder() / "tmptime1.tm");
+    const fs::path standIn =
+        StandInFolder(sandbox.ProgramFolder().parent_path() / ".local" / "state",
+                      sandbox.ProgramFolder().string() + "/");
+    StderrOfProgram stderrFile(sandbox.RuntimeDir() / "stderr.txt");
+    const pid_t pid = sandbox.Start();
+    ASSERT_TRUE(sandbox.WaitUntilRunning(pid));
+    std::optional<RunRecord> beat;
+    for (int wait = 0; wait < 500 && !beat; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        beat = ReadHeartbeatRecord(HeartbeatPath(standIn, 2));
+    }
+    ASSERT_TRUE(beat) << "the heartbeat writes the stand-in";
+    EXPECT_EQ(beat->bootTag, CurrentBootTag());
+
+    std::ostringstream out;
+    std::ostringstream err;
+    const SystemClock clock;
+    ASSERT_EQ(ReportRunLog({sandbox.ProgramFolder(), true, false, 9, standIn}, clock,
+                           CurrentBootTag(), out, err),
+              0);
+    EXPECT_NE(out.str().find(",not recorded\n"), std::string::npos) << out.str();
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(sandbox.WaitForExit(pid), 0);
+    const std::string said = stderrFile.Text();
+    EXPECT_NE(said.find("cannot write " + (sandbox.ProgramFolder() / "tmptime1.tm").string() +
+                        ": is a directory; this run is kept in " + standIn.string()),
+              std::string::npos)
+        << said;
 }
 
 // Links planted where the data files belong must not make the program write anywhere else.
