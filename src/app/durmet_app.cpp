@@ -139,9 +139,9 @@ void CDurmetApp::ReadBackground() {
     std::error_code ignored;
     if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(shipped, ignored) &&
         std::filesystem::copy_file(shipped, beside, ignored)) {
-        std::filesystem::permissions(beside, std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_write,
-                                     ignored);
+        std::filesystem::permissions(
+            beside, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            ignored);
     }
     BackgroundPath = beside.string();
     if (std::optional<std::string> stored = settings_->ReadPathString("Background")) {
@@ -161,9 +161,8 @@ std::optional<int> CDurmetApp::HandOverFromPreviousInstance() {
     std::optional<int> handedOver;
     for (const int id : InstanceCandidates(RuntimeDir(), recorded, ::getpid())) {
         const std::filesystem::path socket = InstanceSocketPath(RuntimeDir(), id);
-        const InstanceReply reply =
-            AskInstance(socket, kCommandExit, kHandOverTimeout,
-                        GiveUpOnSilentListener(ProgramNameOf(::getpid())));
+        const InstanceReply reply = AskInstance(socket, kCommandExit, kHandOverTimeout,
+                                                GiveUpOnSilentListener(ProgramNameOf(::getpid())));
         switch (reply.outcome) {
             case SendOutcome::Answered:
                 handedOver = id;

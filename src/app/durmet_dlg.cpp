@@ -136,8 +136,8 @@ void CDurmetDlg::StartTray() {
 }
 
 void CDurmetDlg::StartHeartbeat() {
-    HeartbeatSetup setup{app_.DataFolder, bootTag_,      earlierRuns_, kHeartbeatWait,
-                         kWaitingRunsRetry,  standInFolder_, heartbeatFolder_};
+    HeartbeatSetup setup{app_.DataFolder,   bootTag_,       earlierRuns_,    kHeartbeatWait,
+                         kWaitingRunsRetry, standInFolder_, heartbeatFolder_};
     ThreadHandles.emplace_back(
         [this, setup = std::move(setup)] { HeartbeatThread(CurrentRun, clock_, ExitFlag, setup); });
 }

@@ -2,8 +2,8 @@
 
 #include <QDialog>
 #include <filesystem>
-#include <string>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 

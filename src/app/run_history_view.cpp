@@ -120,7 +120,8 @@ void RunHistoryView::SetLiveRunNote(std::string note) {
 void RunHistoryView::RefreshRunView() {
     const RunRecord current = SnapshotOf(currentRun_);
     const int language = language_;
-    const std::optional<RunViewContent> content = RunViewOf(runLog_, current, ViewedRun, language, liveRunNote_);
+    const std::optional<RunViewContent> content =
+        RunViewOf(runLog_, current, ViewedRun, language, liveRunNote_);
     if (!content) {
         return;
     }

@@ -5,8 +5,7 @@
 namespace veltaro {
 
 std::optional<RunViewContent> RunViewOf(const PastRuns& pastRuns, const RunRecord& currentRun,
-                                        int viewedRun, int language,
-                                        std::string_view liveRunNote) {
+                                        int viewedRun, int language, std::string_view liveRunNote) {
     std::optional<HistoryLines> lines =
         HistoryLinesOfRun(pastRuns, currentRun, viewedRun, language, liveRunNote);
     if (!lines) {

@@ -99,8 +99,7 @@ int ReportRunLog(const LogOptions& options, const Clock& clock, std::uint32_t cu
             UsageTimeline(history.pastRuns, history.liveRun).Summary(clock.NowSeconds()),
             options.language, out);
     } else if (options.csv) {
-        WriteCsvReport(history.pastRuns, history.liveRun, out,
-                       !history.liveRunNotRecorded.empty());
+        WriteCsvReport(history.pastRuns, history.liveRun, out, !history.liveRunNotRecorded.empty());
     } else {
         WriteTextReport(history.pastRuns, history.liveRun, options.language, out,
                         history.liveRunNotRecorded);

@@ -75,7 +75,8 @@ int RunOpenCommand(std::span<const std::string> arguments, const SettingsStore& 
         if (reply.outcome == SendOutcome::Answered) {
             return kExitDone;
         }
-        if (reply.outcome == SendOutcome::NoAnswer && ProgramNameOf(reply.listener) == kProgramName) {
+        if (reply.outcome == SendOutcome::NoAnswer &&
+            ProgramNameOf(reply.listener) == kProgramName) {
             return ReportUnreadable(kCommand, "the running Veltaro did not answer", err);
         }
     }

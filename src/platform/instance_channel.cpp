@@ -142,8 +142,8 @@ bool PrepareInstanceFolder(const std::filesystem::path& runtimeDir) {
     struct stat info {};
     if (::lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         // A link would put the sockets, and the search for the running instance, elsewhere.
-        ReportProblemOnce("instance-link", folder.string() +
-                                               " was a symbolic link: removed, the folder made anew");
+        ReportProblemOnce("instance-link",
+                          folder.string() + " was a symbolic link: removed, the folder made anew");
         ::unlink(folder.c_str());
     }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -241,11 +241,11 @@ std::vector<int> InstanceCandidates(const std::filesystem::path& runtimeDir, int
 }
 
 GiveUpWaiting GiveUpOnSilentListener(std::string programName) {
-    return [programName = std::move(programName)](pid_t listener,
-                                                  std::chrono::milliseconds waited) {
-        return IsStoppedProcess(listener) ||
-               (waited >= kStrangerTimeout && ProgramNameOf(listener) != programName);
-    };
+    return
+        [programName = std::move(programName)](pid_t listener, std::chrono::milliseconds waited) {
+            return IsStoppedProcess(listener) ||
+                   (waited >= kStrangerTimeout && ProgramNameOf(listener) != programName);
+        };
 }
 
 InstanceReply AskInstance(const std::filesystem::path& socketPath, int command,
@@ -275,10 +275,9 @@ InstanceReply AskInstance(const std::filesystem::path& socketPath, int command,
     if (!SendNumberLine(fd.Get(), command)) {
         return reply;
     }
-    const std::optional<int> result =
-        ReadNumberLine(fd.Get(), timeout, [&](std::chrono::milliseconds waited) {
-            return giveUp && giveUp(reply.listener, waited);
-        });
+    const std::optional<int> result = ReadNumberLine(
+        fd.Get(), timeout,
+        [&](std::chrono::milliseconds waited) { return giveUp && giveUp(reply.listener, waited); });
     if (result) {
         reply.outcome = SendOutcome::Answered;
         reply.answer = *result;

@@ -88,8 +88,8 @@ enum class SendOutcome {
 std::vector<int> InstanceSocketIds(const std::filesystem::path& runtimeDir);
 
 // Where to look for the running instance, in turn: the id `recorded` in the settings (when not
-// 0), then every other socket of `<runtimeDir>/veltaro/`; never `self` (0 for none). One rule for a new
-// instance looking for its elder and the companion looking for the program.
+// 0), then every other socket of `<runtimeDir>/veltaro/`; never `self` (0 for none). One rule for a
+// new instance looking for its elder and the companion looking for the program.
 std::vector<int> InstanceCandidates(const std::filesystem::path& runtimeDir, int recorded,
                                     int self);
 

@@ -41,8 +41,8 @@ bool HoldsRunLog(const std::filesystem::path& programDirectory) {
         std::filesystem::symlink_status(programDirectory / "durmet.tm", ignored));
 }
 
-// `programDirectory` when the user may create files in it or it holds the run log, else `dataHome`/veltaro/ when
-// `usable` takes that folder, else `programDirectory` again.
+// `programDirectory` when the user may create files in it or it holds the run log, else
+// `dataHome`/veltaro/ when `usable` takes that folder, else `programDirectory` again.
 std::string ChosenDataDirectory(const std::string& programDirectory,
                                 const std::filesystem::path& dataHome,
                                 bool (*usable)(const std::filesystem::path&)) {

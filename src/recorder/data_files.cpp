@@ -32,9 +32,9 @@ std::filesystem::path StandInFolder(const std::filesystem::path& stateHome,
         return {};
     }
     char name[32];
-    std::snprintf(name, sizeof name, "runs-%016llx",
-                  static_cast<unsigned long long>(
-                      PathHash((dataFolder / "").lexically_normal().string())));
+    std::snprintf(
+        name, sizeof name, "runs-%016llx",
+        static_cast<unsigned long long>(PathHash((dataFolder / "").lexically_normal().string())));
     return stateHome / "veltaro" / name;
 }
 

@@ -23,7 +23,8 @@ struct HeartbeatSetup {
     EarlierRunsState earlierRuns;
     std::chrono::milliseconds wait = kHeartbeatWait;
     std::chrono::milliseconds retry = kWaitingRunsRetry;
-    // Where waiting runs and the heartbeat go while the data folder can't take them (StandInFolder).
+    // Where waiting runs and the heartbeat go while the data folder can't take them
+    // (StandInFolder).
     std::filesystem::path standInFolder;
     // Where the files are written: LoadRunLog's choice; empty for the data folder.
     std::filesystem::path heartbeatFolder;

@@ -127,7 +127,8 @@ std::string CumulativeLine(std::int64_t cumulativeMs, int language) {
 }
 
 std::string NotRecordedNotice(std::string_view reason, int language) {
-    return std::string(ShowsChineseTexts(language) ? "本次运行未记录：" : "This run is not recorded: ") +
+    return std::string(ShowsChineseTexts(language) ? "本次运行未记录："
+                                                   : "This run is not recorded: ") +
            std::string(reason);
 }
 

@@ -40,8 +40,7 @@ std::string CumulativeLine(std::int64_t cumulativeMs, int language);
 std::string NotRecordedNotice(std::string_view reason, int language);
 
 // `liveRunNote`: why the live run is not recorded where it belongs, shown in its caption.
-HistoryLines HistoryLinesOf(const RunSummary& run, int language,
-                            std::string_view liveRunNote = {});
+HistoryLines HistoryLinesOf(const RunSummary& run, int language, std::string_view liveRunNote = {});
 
 // The lines of run `ordinal` of `pastRuns` followed by `currentRun` (take it with SnapshotOf while
 // the heartbeat runs); empty when there is no such run.

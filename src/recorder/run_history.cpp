@@ -16,12 +16,11 @@ constexpr std::size_t kLongestReason = 4096;
 // The program's reason, when the live run's heartbeat is the stand-in's.
 std::string NotRecordedReason(const std::filesystem::path& standInFolder,
                               std::uint32_t currentBootTag) {
-    if (standInFolder.empty() || !HeartbeatOfBoot(ReadHeartbeatRuns({{standInFolder}}),
-                                                  currentBootTag)) {
+    if (standInFolder.empty() ||
+        !HeartbeatOfBoot(ReadHeartbeatRuns({{standInFolder}}), currentBootTag)) {
         return {};
     }
-    RegularFileContent reason =
-        ReadRegularFile(StandInReasonPath(standInFolder), kLongestReason);
+    RegularFileContent reason = ReadRegularFile(StandInReasonPath(standInFolder), kLongestReason);
     return reason.failure || reason.bytes.empty() ? "kept in " + standInFolder.string()
                                                   : std::move(reason.bytes);
 }

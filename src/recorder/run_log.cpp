@@ -41,7 +41,8 @@ bool HoldsRun(std::span<const RunRecord> runs, const RunRecord& run) {
 // All of them reached the log.
 void ForgetWaitingRuns(const RecorderFolders& folders) {
     for (const std::filesystem::path& place : folders.Places()) {
-        if (LookAtFile(PendingRunsPath(place)).failure == FileFailure{FileFault::kMissing, ENOENT}) {
+        if (LookAtFile(PendingRunsPath(place)).failure ==
+            FileFailure{FileFault::kMissing, ENOENT}) {
             continue;
         }
         WritePendingRuns(PendingRunsPath(place), {});
@@ -58,8 +59,7 @@ bool WriteWaitingRuns(const RecorderFolders& folders, std::span<const RunRecord>
         !WritePendingRuns(PendingRunsPath(folders.standIn), runs)) {
         return false;
     }
-    ReportProblemOnce("pending-stand-in", "cannot write " +
-                                              PendingRunsPath(folders.data).string() +
+    ReportProblemOnce("pending-stand-in", "cannot write " + PendingRunsPath(folders.data).string() +
                                               ": the runs wait in " +
                                               PendingRunsPath(folders.standIn).string());
     return true;
@@ -105,10 +105,10 @@ bool ReplaceUnwritableHeartbeat(const std::filesystem::path& file, std::int64_t 
     if (kept.failure) {
         return false;
     }
-    ReportProblemOnce("aside:" + file.string(),
-                      file.string() + " belonged to user " + std::to_string(present.owner) +
-                          " and could not be written: kept aside as " + kept.aside.string() +
-                          " and made anew");
+    ReportProblemOnce("aside:" + file.string(), file.string() + " belonged to user " +
+                                                    std::to_string(present.owner) +
+                                                    " and could not be written: kept aside as " +
+                                                    kept.aside.string() + " and made anew");
     return true;
 }
 
@@ -198,9 +198,9 @@ std::vector<std::filesystem::path> RecorderFolders::Places() const {
     return places;
 }
 
-SettledRuns SettleEarlierRuns(const RecorderFolders& folders,
-                              std::span<const RunRecord> heartbeats, std::uint32_t currentBootTag,
-                              std::uint64_t tickNowMs, std::int64_t nowSeconds) {
+SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
+                              std::uint32_t currentBootTag, std::uint64_t tickNowMs,
+                              std::int64_t nowSeconds) {
     const std::vector<RunRecord> waiting = ReadWaitingRuns(folders);
     const RunLogRead tail =
         ReadRunLogTail(RunLogPath(folders.data), waiting.size() + kStoredRunsChecked);
@@ -211,8 +211,7 @@ SettledRuns SettleEarlierRuns(const RecorderFolders& folders,
         }
         return {OutcomeOf(plan.heartbeat), {}, {}};
     }
-    const AppendResult appended =
-        AppendRunRecords(RunLogPath(folders.data), plan.runs, nowSeconds);
+    const AppendResult appended = AppendRunRecords(RunLogPath(folders.data), plan.runs, nowSeconds);
     if (!appended.stored) {
         return KeepWaiting(folders, plan, appended.error);
     }

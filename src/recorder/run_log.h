@@ -46,9 +46,9 @@ std::vector<RunRecord> ReadWaitingRuns(const RecorderFolders& folders);
 // to the log, each once; what the log can't take is kept in a pending.tm, the data folder's when
 // it can be written, else the stand-in's. Used at start-up and while running, until the log takes
 // them.
-SettledRuns SettleEarlierRuns(const RecorderFolders& folders,
-                              std::span<const RunRecord> heartbeats, std::uint32_t currentBootTag,
-                              std::uint64_t tickNowMs, std::int64_t nowSeconds);
+SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
+                              std::uint32_t currentBootTag, std::uint64_t tickNowMs,
+                              std::int64_t nowSeconds);
 
 // While the log can't take an earlier run, the heartbeat keeps trying; and while nothing but the
 // heartbeat files holds it, the heartbeat must not overwrite them.
@@ -66,7 +66,8 @@ struct LoadedRunLog {
     // Where the heartbeat writes: the data folder, or its stand-in while the data folder's
     // heartbeat files can't be written or replaced.
     std::filesystem::path heartbeatFolder;
-    // Why the run goes to the stand-in, for the user to see; empty while it goes to the data folder.
+    // Why the run goes to the stand-in, for the user to see; empty while it goes to the data
+    // folder.
     std::string notRecorded;
 };
 

@@ -177,14 +177,16 @@ TEST_F(MainWindowProgramTest, TheUsageChartReadByAScreenReaderLeavesACleanExit) 
               SendOutcome::Answered);
     std::size_t bars = 0;
     EXPECT_TRUE(Eventually([&] {
-        const std::vector<testing::AccessibleElement> elements = accessibility.ElementsOf(kApplication);
+        const std::vector<testing::AccessibleElement> elements =
+            accessibility.ElementsOf(kApplication);
         const auto chart = std::find_if(elements.begin(), elements.end(), [](const auto& element) {
             return element.name == QStringLiteral("Running hours chart");
         });
-        bars = chart == elements.end() ? 0 : static_cast<std::size_t>(std::count_if(
-                                                 chart + 1, elements.end(), [](const auto& e) {
-                                                     return e.name.contains(QLatin1Char(':'));
-                                                 }));
+        bars = chart == elements.end() ? 0
+                                       : static_cast<std::size_t>(std::count_if(
+                                             chart + 1, elements.end(), [](const auto& e) {
+                                                 return e.name.contains(QLatin1Char(':'));
+                                             }));
         return bars > 0;
     })) << "the chart's bars are read";
     // Read twice: the second walk finds the bars Qt keeps for the screen reader.

@@ -18,10 +18,10 @@
 #include "platform/boot_tag.h"
 #include "platform/instance_channel.h"
 #include "program_sandbox.h"
-#include "silent_listener.h"
 #include "recorder/data_files.h"
 #include "recorder/record_file.h"
 #include "recorder/run_record.h"
+#include "silent_listener.h"
 
 namespace veltaro {
 namespace {

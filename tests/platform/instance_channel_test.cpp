@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,8 +161,8 @@ TEST(InstanceChannel, AStoppedListenerIsGivenUpOnAtOnce) {
     ::kill(listener.Pid(), SIGSTOP);
     // Without giving up this would wait the whole hour; a full queue never blocks the connect.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const InstanceReply reply = AskInstance(socket, 32785, std::chrono::hours(1),
-                                                GiveUpOnSilentListener("veltaro"));
+        const InstanceReply reply =
+            AskInstance(socket, 32785, std::chrono::hours(1), GiveUpOnSilentListener("veltaro"));
         EXPECT_EQ(reply.outcome, SendOutcome::NoAnswer) << attempt;
         if (attempt == 0) {
             EXPECT_EQ(reply.listener, listener.Pid());
@@ -175,8 +175,8 @@ TEST(InstanceChannel, AListenerThatIsNoInstanceGetsOneSecond) {
     const std::filesystem::path socket = InstanceSocketPath(runtime.Path(), 9);
     ASSERT_TRUE(PrepareInstanceFolder(runtime.Path()));
     testing::SilentListener listener(socket);
-    const InstanceReply reply = AskInstance(socket, 32785, std::chrono::hours(1),
-                                            GiveUpOnSilentListener("veltaro"));
+    const InstanceReply reply =
+        AskInstance(socket, 32785, std::chrono::hours(1), GiveUpOnSilentListener("veltaro"));
     EXPECT_EQ(reply.outcome, SendOutcome::NoAnswer);
     EXPECT_EQ(reply.listener, listener.Pid());
 }

@@ -57,26 +57,25 @@ int RunQuietly(std::vector<std::string> arguments) {
 }
 
 std::vector<std::string> StartArguments(const std::filesystem::path& data,
-                                        const std::filesystem::path& standIn,
-                                        std::uint32_t boot) {
+                                        const std::filesystem::path& standIn, std::uint32_t boot) {
     // Each boot a day after the one before, up one minute when the program starts.
-    return {VELTARO_RECORDER_START, data.string(), standIn.string(), std::to_string(boot),
-            "60000", std::to_string(kNow + boot * 86400)};
+    return {VELTARO_RECORDER_START, data.string(), standIn.string(),
+            std::to_string(boot),   "60000",       std::to_string(kNow + boot * 86400)};
 }
 
 // A start of boot `boot` killed at the `when`th call of `syscall`; whether the kill came.
 bool StartKilledAt(const std::filesystem::path& data, const std::filesystem::path& standIn,
                    std::uint32_t boot, const std::string& syscall, int when) {
-    std::vector<std::string> arguments{"strace",
-                                       "-f",
-                                       "-qq",
-                                       "-o",
-                                       "/dev/null",
-                                       "-e",
-                                       "trace=" + syscall,
-                                       "-e",
-                                       "inject=" + syscall +
-                                           ":signal=SIGKILL:when=" + std::to_string(when)};
+    std::vector<std::string> arguments{
+        "strace",
+        "-f",
+        "-qq",
+        "-o",
+        "/dev/null",
+        "-e",
+        "trace=" + syscall,
+        "-e",
+        "inject=" + syscall + ":signal=SIGKILL:when=" + std::to_string(when)};
     for (std::string& argument : StartArguments(data, standIn, boot)) {
         arguments.push_back(std::move(argument));
     }
@@ -146,8 +145,8 @@ TEST_P(CrashPointTest, EveryRunIsLoggedOnceWhereverAStartIsKilled) {
                 ++counts[run.bootTag];
             }
             for (const std::uint32_t boot : expected) {
-                EXPECT_EQ(counts[boot], 1) << "boot " << boot << ", killed at " << syscall
-                                           << " #" << when;
+                EXPECT_EQ(counts[boot], 1)
+                    << "boot " << boot << ", killed at " << syscall << " #" << when;
             }
             EXPECT_EQ(counts.size(), expected.size()) << syscall << " #" << when;
             EXPECT_EQ(log.partialBytes, 0u) << syscall << " #" << when;
@@ -161,11 +160,10 @@ TEST_P(CrashPointTest, EveryRunIsLoggedOnceWhereverAStartIsKilled) {
     EXPECT_GT(points, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, CrashPointTest,
-    ::testing::Values(CrashCase{"AnEarlierRunInTheHeartbeatFiles", {}},
-                      CrashCase{"AndAnotherWaitingForTheLog", {kWaiting}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Starts, CrashPointTest,
+                         ::testing::Values(CrashCase{"AnEarlierRunInTheHeartbeatFiles", {}},
+                                           CrashCase{"AndAnotherWaitingForTheLog", {kWaiting}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace veltaro

@@ -76,8 +76,8 @@ protected:
             }
             const FakeClock clock(kNow + days * 86400, kUptimeMs);
             const LoadedRunLog loaded = LoadRunLog(clock, boot, Data(), StandIn());
-            const bool written = ::write(channel[1], loaded.notRecorded.data(),
-                                         loaded.notRecorded.size()) >= 0;
+            const bool written =
+                ::write(channel[1], loaded.notRecorded.data(), loaded.notRecorded.size()) >= 0;
             ::_exit(written ? 0 : 3);
         }
         ::close(channel[1]);

@@ -11,8 +11,8 @@
 
 #include "recorder/data_files.h"
 #include "recorder/heartbeat.h"
-#include "recorder/run_history.h"
 #include "recorder/recorder_test_support.h"
+#include "recorder/run_history.h"
 #include "recorder/run_log.h"
 
 namespace veltaro {
