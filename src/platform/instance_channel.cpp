@@ -138,6 +138,11 @@ void InstanceConnection::Answer(int result) {
 }
 
 bool PrepareInstanceFolder(const std::filesystem::path& runtimeDir) {
+    if (runtimeDir.empty()) {
+        ReportProblemOnce("instance-folder",
+                          "no private runtime folder; no other start can reach this instance");
+        return false;
+    }
     const std::filesystem::path folder = InstanceSocketPath(runtimeDir, 0).parent_path();
     struct stat info {};
     if (::lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
@@ -211,7 +216,7 @@ std::vector<int> InstanceSocketIds(const std::filesystem::path& runtimeDir) {
     std::vector<int> ids;
     const std::filesystem::path folder = InstanceSocketPath(runtimeDir, 0).parent_path();
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+    if (runtimeDir.empty() || ::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != ::getuid()) {
         return ids;
     }
