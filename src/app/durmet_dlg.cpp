@@ -31,7 +31,9 @@
 #include "platform/xdg_folders.h"
 #include "plugins/plugin_folders.h"
 #include "plugins/shared_library_plugin.h"
+#include "recorder/data_files.h"
 #include "recorder/heartbeat.h"
+#include "recorder/history_text.h"
 #include "recorder/run_log.h"
 #include "remind/remind_file.h"
 #include "tray/menu_commands.h"
@@ -70,6 +72,7 @@ bool CDurmetDlg::OnInitDialog() {
     ReadChimeSetting();
     LoadRunLog();
     StartTray();
+    TellRunNotRecorded();
     StartHeartbeat();
     // Working-day plans ring by the holiday file's official schedule.
     LoadHolidays();
@@ -114,10 +117,21 @@ void CDurmetDlg::ReadChimeSetting() {
 
 void CDurmetDlg::LoadRunLog() {
     bootTag_ = CurrentBootTag();
-    LoadedRunLog loaded = veltaro::LoadRunLog(clock_, bootTag_, app_.DataFolder);
+    standInFolder_ = StandInFolder(StateHome(), app_.DataFolder);
+    LoadedRunLog loaded = veltaro::LoadRunLog(clock_, bootTag_, app_.DataFolder, standInFolder_);
     RunLog = std::move(loaded.pastRuns);
     CurrentRun = loaded.currentRun;
     earlierRuns_ = loaded.earlierRuns;
+    heartbeatFolder_ = std::move(loaded.heartbeatFolder);
+    runNotRecorded_ = std::move(loaded.notRecorded);
+}
+
+// Once, where the user sees it: the journal line alone would go unread.
+void CDurmetDlg::TellRunNotRecorded() {
+    if (!runNotRecorded_.empty()) {
+        tray_->Notify(QStringLiteral("Veltaro"),
+                      QString::fromStdString(NotRecordedNotice(runNotRecorded_, app_.AppLanguage)));
+    }
 }
 
 void CDurmetDlg::StartTray() {
@@ -126,7 +140,8 @@ void CDurmetDlg::StartTray() {
 }
 
 void CDurmetDlg::StartHeartbeat() {
-    HeartbeatSetup setup{app_.DataFolder, bootTag_, earlierRuns_};
+    HeartbeatSetup setup{app_.DataFolder,   bootTag_,       earlierRuns_,    kHeartbeatWait,
+                         kWaitingRunsRetry, standInFolder_, heartbeatFolder_};
     ThreadHandles.emplace_back(
         [this, setup = std::move(setup)] { HeartbeatThread(CurrentRun, clock_, ExitFlag, setup); });
 }
@@ -191,6 +206,7 @@ void CDurmetDlg::CreateView() {
     // A fixed size that always fits the content, whatever fonts the desktop's style brings.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     view_->ShowStartupPage();
+    view_->History->SetLiveRunNote(runNotRecorded_);
     connect(view_->History, &RunHistoryView::usageRequested, this,
             [this] { OnCommand(kCommandUsage); });
 }

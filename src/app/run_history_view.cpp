@@ -117,10 +117,16 @@ RunHistoryView::RunHistoryView(const PastRuns& runLog, RunRecord& currentRun, co
     RefreshRunView();
 }
 
+void RunHistoryView::SetLiveRunNote(std::string note) {
+    liveRunNote_ = std::move(note);
+    RefreshRunView();
+}
+
 void RunHistoryView::RefreshRunView() {
     const RunRecord current = SnapshotOf(currentRun_);
     const int language = language_;
-    const std::optional<RunViewContent> content = RunViewOf(runLog_, current, ViewedRun, language);
+    const std::optional<RunViewContent> content =
+        RunViewOf(runLog_, current, ViewedRun, language, liveRunNote_);
     if (!content) {
         return;
     }

@@ -6,9 +6,9 @@
 namespace veltaro {
 
 std::optional<RunViewContent> RunViewOf(const PastRuns& pastRuns, const RunRecord& currentRun,
-                                        int viewedRun, int language) {
+                                        int viewedRun, int language, std::string_view liveRunNote) {
     std::optional<HistoryLines> lines =
-        HistoryLinesOfRun(pastRuns, currentRun, viewedRun, language);
+        HistoryLinesOfRun(pastRuns, currentRun, viewedRun, language, liveRunNote);
     if (!lines) {
         return std::nullopt;
     }

@@ -195,6 +195,10 @@ void TrayHost::Chime(std::int64_t hourSeconds) {
                    QString::fromStdString(ChimeText(hour, app_.AppLanguage)));
 }
 
+void TrayHost::Notify(const QString& summary, const QString& body) {
+    notifier_.Show(summary, body);
+}
+
 void TrayHost::TrimMemory(bool topOfHour) {
     if (ShouldTrimMemory(ResidentBytes(), topOfHour, window_.MenuOpenCount)) {
         ::malloc_trim(0);
