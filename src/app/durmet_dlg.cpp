@@ -101,6 +101,8 @@ void CDurmetDlg::StartPluginDiscovery() {
                 Plugins.AddPlugin(std::move(plugin), app_.AppLanguage);
             }
         });
+    connect(pluginDiscovery_.get(), &PluginDiscovery::searchEnded, tray_.get(),
+            &TrayHost::PluginsKnown);
     pluginDiscovery_->Start();
 }
 
@@ -250,15 +252,16 @@ void CDurmetDlg::RunPowerCommand(PowerCommand command) {
 
 void CDurmetDlg::ToggleChime() {
     RemindOnHour = !RemindOnHour;
+    tray_->Refresh();
 }
 
 // Windows opened later and the next menu pick the language up by themselves; what is shown now is
 // labelled again at once.
 void CDurmetDlg::SetLanguage(int language) {
     app_.AppLanguage = language;
+    Plugins.SetPluginLanguage(language);
     tray_->Refresh();
     RetranslateHistory();
-    Plugins.SetPluginLanguage(language);
 }
 
 void CDurmetDlg::OpenUsageWindow() {

@@ -34,13 +34,13 @@ QImage ClockImage(const ClockPicture& picture) {
     return image;
 }
 
-// Equal captions, commands and nesting: the menu can be updated instead of built anew.
-bool SameShape(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const MenuItem& x, const MenuItem& y) {
-                          return x.kind == y.kind && x.command == y.command &&
-                                 x.caption == y.caption && SameShape(x.children, y.children);
-                      });
+// The same items in the same nesting: the menu can be updated in place, keeping every item's id
+// for a panel that draws it from D-Bus. Captions, check marks and pictures may differ.
+bool SameItems(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const MenuItem& x, const MenuItem& y) {
+            return x.kind == y.kind && x.command == y.command && SameItems(x.children, y.children);
+        });
 }
 
 QIcon ItemIcon(const MenuItem& item) {
@@ -58,6 +58,18 @@ void ShowItemState(QAction& action, const MenuItem& item) {
     action.setChecked(item.checked);
     action.setEnabled(item.enabled);
     action.setIcon(ItemIcon(item));
+}
+
+// Each change reaches a panel as one ItemsPropertiesUpdated: only what differs from `shown` is set
+// (QAction ignores equal texts, states and check marks, but not an equal picture).
+void ShowItemChanges(QAction& action, const MenuItem& item, const MenuItem& shown) {
+    action.setText(QString::fromStdString(item.caption));
+    action.setCheckable(item.checked);
+    action.setChecked(item.checked);
+    action.setEnabled(item.enabled);
+    if (item.bitmap != shown.bitmap || item.picture != shown.picture) {
+        action.setIcon(ItemIcon(item));
+    }
 }
 
 }  // namespace
@@ -89,8 +101,9 @@ void TrayHost::Start() {
     }
     const std::int64_t now = clock_.NowSeconds();
     ShowTime(now);
-    Aim(now);
-    connect(&availability_, &TrayAvailability::appeared, this, &TrayHost::OnTrayAppeared);
+    Aim(FirstClockWake(now));
+    UpdateMenu();
+    connect(&availability_, &TrayAvailability::appeared, this, &TrayHost::ShowIconWhenReady);
     availability_.Start();
     QTimer::singleShot(kTrayGraceMs, this, &TrayHost::ReportMissingTray);
 }
@@ -104,16 +117,22 @@ void TrayHost::Stop() {
     icon_ = nullptr;
 }
 
-void TrayHost::OnTrayAppeared() {
-    if (icon_ != nullptr) {
+void TrayHost::PluginsKnown() {
+    pluginsKnown_ = true;
+    UpdateMenu();
+    ShowIconWhenReady();
+}
+
+// A panel lays out the menu it reads first: the icon waits for the plug-ins' items, so that its
+// menu is whole from the start.
+void TrayHost::ShowIconWhenReady() {
+    if (icon_ != nullptr || !pluginsKnown_ || !availability_.HasAppeared()) {
         return;
     }
     icon_ = new QSystemTrayIcon(this);
     icon_->setIcon(QIcon(QPixmap::fromImage(ClockImage(shownPicture_))));
     icon_->setToolTip(shownToolTip_);
     icon_->setContextMenu(menu_.get());
-    RenderMenu(
-        BuildTrayMenu({app_.AppLanguage, window_.RemindOnHour}, window_.Plugins.BuildMenuItems()));
     connect(icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger) {
@@ -143,7 +162,7 @@ void TrayHost::OnClockTimer() {
                 Chime(aimedAt_);
             }
             TrimMemory(aimedAtTopOfHour_);
-            Aim(shown);
+            Aim(NextClockWake(shown));
             break;
         }
         case WallClockTimer::Outcome::ClockChanged:
@@ -157,11 +176,10 @@ void TrayHost::OnClockTimer() {
 void TrayHost::ClockChanged() {
     const std::int64_t now = clock_.NowSeconds();
     ShowTime(now);
-    Aim(now);
+    Aim(NextClockWake(now));
 }
 
-void TrayHost::Aim(std::int64_t fromSeconds) {
-    const ClockWake wake = NextClockWake(fromSeconds);
+void TrayHost::Aim(const ClockWake& wake) {
     aimedAt_ = wake.atSeconds;
     aimedAtTopOfHour_ = wake.topOfHour;
     timer_.Arm(aimedAt_);
@@ -169,6 +187,12 @@ void TrayHost::Aim(std::int64_t fromSeconds) {
 
 void TrayHost::Refresh() {
     ShowTime(shownAt_);
+    UpdateMenu();
+}
+
+void TrayHost::UpdateMenu() {
+    RenderMenu(
+        BuildTrayMenu({app_.AppLanguage, window_.RemindOnHour}, window_.Plugins.BuildMenuItems()));
 }
 
 void TrayHost::ShowTime(std::int64_t atSeconds) {
@@ -203,8 +227,9 @@ void TrayHost::TrimMemory(bool topOfHour) {
 
 void TrayHost::OnMenuAboutToShow() {
     ++window_.MenuOpenCount;
-    RenderMenu(
-        BuildTrayMenu({app_.AppLanguage, window_.RemindOnHour}, window_.Plugins.BuildMenuItems()));
+    // The update pass asks the plug-ins' names again; a panel already popping the menu up gets
+    // only the items that changed.
+    UpdateMenu();
     ApplyMenuBackground();
 }
 
@@ -213,8 +238,8 @@ void TrayHost::OnMenuAboutToHide() {
 }
 
 void TrayHost::RenderMenu(const std::vector<MenuItem>& items) {
-    if (SameShape(items, renderedMenu_)) {
-        UpdateMenuInPlace(*menu_, items);
+    if (SameItems(items, renderedMenu_)) {
+        UpdateMenuInPlace(*menu_, items, renderedMenu_);
     } else {
         menu_->clear();
         FillMenu(*menu_, items);
@@ -257,16 +282,18 @@ void TrayHost::AddCommand(QMenu& menu, const MenuItem& item) {
     }
 }
 
-void TrayHost::UpdateMenuInPlace(QMenu& menu, const std::vector<MenuItem>& items) {
+void TrayHost::UpdateMenuInPlace(QMenu& menu, const std::vector<MenuItem>& items,
+                                 const std::vector<MenuItem>& shown) {
     const QList<QAction*> actions = menu.actions();
     for (std::size_t index = 0; index < items.size(); ++index) {
         QAction& action = *actions[static_cast<qsizetype>(index)];
         const MenuItem& item = items[index];
-        if (item.kind == MenuItemKind::Command) {
-            ShowItemState(action, item);
-        } else if (item.kind == MenuItemKind::Submenu) {
-            action.setIcon(ItemIcon(item));
-            UpdateMenuInPlace(*action.menu(), item.children);
+        if (item.kind == MenuItemKind::Separator) {
+            continue;
+        }
+        ShowItemChanges(action, item, shown[index]);
+        if (item.kind == MenuItemKind::Submenu) {
+            UpdateMenuInPlace(*action.menu(), item.children, shown[index].children);
         }
     }
 }

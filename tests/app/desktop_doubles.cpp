@@ -1,6 +1,7 @@
 #include "desktop_doubles.h"
 
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -15,6 +16,16 @@ namespace {
 
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
+
+class SignalCounter : public QObject {
+    Q_OBJECT
+
+public:
+    int count = 0;
+
+public slots:
+    void Count() { ++count; }
+};
 
 MenuNode ReadMenuNode(const QDBusArgument& argument) {
     MenuNode node;
@@ -229,6 +240,21 @@ MenuNode SniItemProbe::MenuLayout() {
     return ReadMenuNode(reply.arguments().at(1).value<QDBusArgument>());
 }
 
+SniItemProbe::MenuOpening SniItemProbe::OpenMenu() {
+    SignalCounter layoutUpdates;
+    bus_.connect(service_, QStringLiteral("/MenuBar"), kMenuInterface,
+                 QStringLiteral("LayoutUpdated"), &layoutUpdates, SLOT(Count()));
+    QCoreApplication::processEvents();
+    layoutUpdates.count = 0;
+    MenuOpening opening{MenuLayout()};
+    // The bus delivers in order: every signal sent before the reply has been queued by now.
+    QCoreApplication::processEvents();
+    opening.layoutUpdates = layoutUpdates.count;
+    bus_.disconnect(service_, QStringLiteral("/MenuBar"), kMenuInterface,
+                    QStringLiteral("LayoutUpdated"), &layoutUpdates, SLOT(Count()));
+    return opening;
+}
+
 bool SniItemProbe::ClickMenuItem(int id) {
     QDBusMessage event = QDBusMessage::createMethodCall(service_, QStringLiteral("/MenuBar"),
                                                         kMenuInterface, QStringLiteral("Event"));
@@ -245,3 +271,5 @@ bool SniItemProbe::Activate() {
 }
 
 }  // namespace veltaro::testing
+
+#include "desktop_doubles.moc"

@@ -73,6 +73,13 @@ public:
     QString ToolTipTitle();
     // Opens the menu as a panel does and reads its whole layout.
     MenuNode MenuLayout();
+    struct MenuOpening {
+        MenuNode layout;
+        // LayoutUpdated signals between AboutToShow and the layout's reply: each one tells a
+        // panel that the menu it is popping up is out of date.
+        int layoutUpdates = 0;
+    };
+    MenuOpening OpenMenu();
     bool ClickMenuItem(int id);
     bool Activate();
 
