@@ -363,8 +363,18 @@ TEST_F(TrayProgramTest, TheHourIsChimedAsANotificationClosedAfterEightSeconds) {
               std::string::npos)
         << notifyLine;
     ASSERT_FALSE(closeLine.empty()) << "the notification was never closed";
-    EXPECT_GE(LoggedAt(closeLine) - LoggedAt(notifyLine), 7.5);
+    // Not a moment early (the log keeps milliseconds, rounded).
+    EXPECT_GE(LoggedAt(closeLine) - LoggedAt(notifyLine), 7.999);
     EndProgram(pid);
+
+    // Started at the very top of an hour, the program still chimes for that hour.
+    const std::size_t beforeStart = testing::LinesOf(log).size();
+    const pid_t atTheHour = StartProgram({std::string("LD_PRELOAD=") + VELTARO_FAKETIME,
+                                          "FAKETIME=2026-03-14 03:00:00", "DONT_FAKE_MONOTONIC=1"});
+    EXPECT_NE(WaitForLine(log, "", beforeStart, std::chrono::seconds(10))
+                  .find("Remind on the hour: Local Time 03:00...  "),
+              std::string::npos);
+    EndProgram(atTheHour);
 
     // With the chime off the hour passes in silence.
     sandbox.Settings().WriteDword("RemindOnHour", 0);
@@ -409,6 +419,67 @@ TEST_F(TrayProgramTest, XEmbedTrayTakesClicksAndGetsTheIconBackAfterARestart) {
 // submenu, and the two examples that come with the program, all in the menu between the first
 // group and "History Today...", their commands routed back, their language switched, let go at
 // exit.
+std::vector<int> IdsOf(const MenuNode& menu) {
+    std::vector<int> ids;
+    for (const MenuNode& child : menu.children) {
+        ids.push_back(child.id);
+        const std::vector<int> inner = IdsOf(child);
+        ids.insert(ids.end(), inner.begin(), inner.end());
+    }
+    return ids;
+}
+
+bool WaitForToolTip(SniItemProbe& probe, const QString& start) {
+    for (int wait = 0; wait < 500; ++wait) {
+        if (probe.ToolTipTitle().startsWith(start)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A panel sizes its popup from the layout it reads right after AboutToShow: that layout must be
+// whole (plug-in items included) from the first opening after the start and after a language
+// switch, and nothing may replace it meanwhile. The same items keep their ids throughout.
+TEST_F(TrayProgramTest, TheFirstMenuAPanelReadsIsWholeAndKeepsItsIds) {
+    const fs::path plugins = sandbox.ProgramFolder() / "Plugin";
+    fs::create_directories(plugins);
+    fs::copy_file(fs::path(VELTARO_EXAMPLE_PLUGIN_FOLDER) / "veltaro_countdown.so",
+                  plugins / "veltaro_countdown.so");
+    const std::size_t before = StartWatcher();
+    const pid_t pid = StartProgram();
+    const QString item = RegisteredItem(before);
+    ASSERT_FALSE(item.isEmpty());
+    SniItemProbe probe(session, item);
+
+    const SniItemProbe::MenuOpening first = probe.OpenMenu();
+    EXPECT_EQ(first.layoutUpdates, 0);
+    ASSERT_EQ(first.layout.children.size(), 16u);
+    EXPECT_EQ(first.layout.children[5].Label(), "Countdown");
+    EXPECT_EQ(first.layout.children.back().Label(), "_About Veltaro...");
+    EXPECT_EQ(LabelsOf(first.layout.children[10]).size(), 9u);
+    const std::vector<int> ids = IdsOf(first.layout);
+
+    const SniItemProbe::MenuOpening again = probe.OpenMenu();
+    EXPECT_EQ(again.layoutUpdates, 0);
+    EXPECT_EQ(IdsOf(again.layout), ids);
+
+    ASSERT_TRUE(probe.ClickMenuItem(first.layout.Find("Remind on the hour")->id));
+    ASSERT_TRUE(probe.ClickMenuItem(first.layout.Find("中文")->id));
+    ASSERT_TRUE(WaitForToolTip(probe, QStringLiteral("Veltaro 6.0\n本地时间: ")));
+    const SniItemProbe::MenuOpening chinese = probe.OpenMenu();
+    EXPECT_EQ(chinese.layoutUpdates, 0);
+    ASSERT_EQ(chinese.layout.children.size(), 16u);
+    EXPECT_EQ(chinese.layout.children[0].Label(), "计时器(_C)...");
+    EXPECT_EQ(chinese.layout.children[5].Label(), "倒计时");
+    EXPECT_EQ(chinese.layout.children.back().Label(), "关于Veltaro(_A)...");
+    EXPECT_NE(chinese.layout.Find("整点报时(_H)")->ToggleState(), 1);
+    EXPECT_EQ(chinese.layout.Find("中文")->ToggleState(), 1);
+    EXPECT_EQ(IdsOf(chinese.layout), ids);
+    EndProgram(pid);
+}
+
 TEST_F(TrayProgramTest, PluginsGetTheirItemsInTheMenuAndTheirCommands) {
     const fs::path plugins = sandbox.ProgramFolder() / "Plugin";
     fs::create_directories(plugins);
@@ -425,7 +496,6 @@ TEST_F(TrayProgramTest, PluginsGetTheirItemsInTheMenuAndTheirCommands) {
     const QString item = RegisteredItem(before);
     ASSERT_FALSE(item.isEmpty());
     SniItemProbe probe(session, item);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the plug-ins load meanwhile
 
     const MenuNode menu = probe.MenuLayout();
     const std::vector<QString> labels = LabelsOf(menu);
