@@ -236,7 +236,11 @@ int CDurmetDlg::OnCommand(int command) {
             hide();
             break;
         case kCommandChime:
-            ToggleChime();
+            SetChime(!RemindOnHour);
+            break;
+        case kCommandChimeOn:
+        case kCommandChimeOff:
+            SetChime(command == kCommandChimeOn);
             break;
         default:
             // The tool windows (32793, 32805) are in the menu already; they act once their windows
@@ -250,8 +254,8 @@ void CDurmetDlg::RunPowerCommand(PowerCommand command) {
     veltaro::RunPowerCommand(*power_, command);
 }
 
-void CDurmetDlg::ToggleChime() {
-    RemindOnHour = !RemindOnHour;
+void CDurmetDlg::SetChime(bool on) {
+    RemindOnHour = on;
     tray_->Refresh();
 }
 
