@@ -25,13 +25,19 @@ namespace {
 // A panel starting with the session may take a moment; only then is a missing tray worth a word.
 constexpr int kTrayGraceMs = 3000;
 
-QImage ClockImage(const ClockPicture& picture) {
-    QImage image(ClockPicture::kSize, ClockPicture::kSize, QImage::Format_ARGB32);
-    for (int y = 0; y < ClockPicture::kSize; ++y) {
-        std::memcpy(image.scanLine(y), picture.Pixels().data() + y * ClockPicture::kSize,
-                    ClockPicture::kSize * sizeof(std::uint32_t));
+// The clock at every offered size: a panel picks the one for its slot and scale.
+QIcon ClockIcon(const ClockPicture& picture) {
+    QIcon icon;
+    for (const int size : kTrayIconSizes) {
+        const std::vector<std::uint32_t> pixels = ScaledClockPixels(picture, size);
+        QImage image(size, size, QImage::Format_ARGB32);
+        for (int y = 0; y < size; ++y) {
+            std::memcpy(image.scanLine(y), pixels.data() + static_cast<std::ptrdiff_t>(y) * size,
+                        static_cast<std::size_t>(size) * sizeof(std::uint32_t));
+        }
+        icon.addPixmap(QPixmap::fromImage(image));
     }
-    return image;
+    return icon;
 }
 
 // The same items in the same nesting: the menu can be updated in place, keeping every item's id
@@ -130,7 +136,7 @@ void TrayHost::ShowIconWhenReady() {
         return;
     }
     icon_ = new QSystemTrayIcon(this);
-    icon_->setIcon(QIcon(QPixmap::fromImage(ClockImage(shownPicture_))));
+    icon_->setIcon(ClockIcon(shownPicture_));
     icon_->setToolTip(shownToolTip_);
     icon_->setContextMenu(menu_.get());
     connect(icon_, &QSystemTrayIcon::activated, this,
@@ -210,7 +216,7 @@ void TrayHost::ShowTime(std::int64_t atSeconds) {
     shownToolTip_ = toolTip;
     // Each push costs the panel a redraw: only what changed goes out.
     if (icon_ != nullptr && newPicture) {
-        icon_->setIcon(QIcon(QPixmap::fromImage(ClockImage(picture))));
+        icon_->setIcon(ClockIcon(picture));
     }
     if (icon_ != nullptr && newToolTip) {
         icon_->setToolTip(toolTip);

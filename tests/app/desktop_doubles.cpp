@@ -161,7 +161,7 @@ const MenuNode* MenuNode::Find(const QString& label) const {
     return nullptr;
 }
 
-std::vector<std::uint32_t> SniItemProbe::IconPixels() {
+std::vector<SniItemProbe::IconImage> SniItemProbe::IconImages() {
     QDBusMessage get = QDBusMessage::createMethodCall(
         service_, QStringLiteral("/StatusNotifierItem"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
@@ -172,7 +172,7 @@ std::vector<std::uint32_t> SniItemProbe::IconPixels() {
     }
     const QDBusArgument pixmaps =
         reply.arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
-    std::vector<std::uint32_t> pixels;
+    std::vector<IconImage> images;
     pixmaps.beginArray();
     while (!pixmaps.atEnd()) {
         int width = 0;
@@ -181,18 +181,30 @@ std::vector<std::uint32_t> SniItemProbe::IconPixels() {
         pixmaps.beginStructure();
         pixmaps >> width >> height >> bytes;
         pixmaps.endStructure();
-        if (pixels.empty() && width == 16 && height == 16 && bytes.size() == 16 * 16 * 4) {
+        IconImage image;
+        if (width == height && bytes.size() == width * height * 4) {
+            image.size = width;
             // ARGB32 in network byte order.
             for (int at = 0; at < bytes.size(); at += 4) {
                 const auto byte = [&bytes, at](int i) {
                     return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
                 };
-                pixels.push_back(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+                image.pixels.push_back(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
             }
         }
+        images.push_back(std::move(image));
     }
     pixmaps.endArray();
-    return pixels;
+    return images;
+}
+
+std::vector<std::uint32_t> SniItemProbe::IconPixels(int size) {
+    for (IconImage& image : IconImages()) {
+        if (image.size == size) {
+            return std::move(image.pixels);
+        }
+    }
+    return {};
 }
 
 QString SniItemProbe::ToolTipTitle() {

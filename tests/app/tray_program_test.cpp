@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
+#include <algorithm>
 #include <thread>
 
 #include "app/command_ids.h"
@@ -155,6 +156,43 @@ TEST_F(TrayProgramTest, StatusNotifierItemShowsTheClockTooltipAndMenu) {
     const FileSettingsStore settings = sandbox.Settings();
     EXPECT_EQ(settings.ReadDword("Language"), 4u);
     EXPECT_EQ(settings.ReadDword("RemindOnHour"), 0u);
+}
+
+// Each size once, the larger ones the same picture in whole-pixel blocks, so that a panel at
+// twice the scale shows a full-size, sharp clock; also when the program itself runs scaled.
+TEST_F(TrayProgramTest, TheIconIsOfferedAtEverySizeInWholePixels) {
+    for (const char* scale : {"1", "2"}) {
+        SCOPED_TRACE(scale);
+        const std::size_t before = StartWatcher();
+        const pid_t pid = StartProgram({std::string("QT_SCALE_FACTOR=") + scale});
+        const QString item = RegisteredItem(before);
+        ASSERT_FALSE(item.isEmpty());
+        // One reading, so that both images show the same moment.
+        std::vector<int> sizes;
+        std::vector<std::uint32_t> small;
+        std::vector<std::uint32_t> large;
+        for (const SniItemProbe::IconImage& image : SniItemProbe(session, item).IconImages()) {
+            sizes.push_back(image.size);
+            if (image.size == 16) {
+                small = image.pixels;
+            } else if (image.size == 32) {
+                large = image.pixels;
+            }
+        }
+        std::sort(sizes.begin(), sizes.end());
+        EXPECT_EQ(sizes, (std::vector<int>{16, 22, 24, 32, 48}));
+        ASSERT_EQ(small.size(), 256u);
+        ASSERT_EQ(large.size(), 1024u);
+        int blocksDiffering = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                blocksDiffering += large[y * 32 + x] != small[(y / 2) * 16 + x / 2] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(blocksDiffering, 0);
+        EndProgram(pid);
+        watcher.reset();
+    }
 }
 
 // Each push costs the panel a redraw: within a few seconds at most a minute's change goes out
