@@ -15,6 +15,7 @@
 #include "app/durmet_app.h"
 #include "app/durmet_dlg.h"
 #include "app/menu_pictures.h"
+#include "platform/problem_report.h"
 #include "platform/process_memory.h"
 #include "tray/clock_schedule.h"
 #include "tray/tray_texts.h"
@@ -89,6 +90,11 @@ TrayHost::TrayHost(CDurmetDlg& window, CDurmetApp& app, const Clock& clock)
                 [this](const QString& summary, const QString& body) {
                     if (icon_ != nullptr) {
                         icon_->showMessage(summary, body, QSystemTrayIcon::Information, 10000);
+                    } else {
+                        ReportProblemOnce("chime",
+                                          "no notification service and no tray: the hourly chime "
+                                          "can't be shown (veltaro-cli open chime-off turns it "
+                                          "off)");
                     }
                 }),
       menu_(std::make_unique<QMenu>()) {

@@ -1,8 +1,10 @@
 #include "cli/open_command.h"
 
 #include <iostream>
+#include <thread>
 
 #include "cli/operand_text.h"
+#include "cli/program_start.h"
 
 #include "app/command_ids.h"
 #include "cli/command_status.h"
@@ -17,33 +19,42 @@ constexpr std::string_view kCommand = "open";
 // The instance answers once the command is dispatched; Exit answers after its exit steps, which
 // may take a moment on a busy computer.
 constexpr std::chrono::seconds kAnswerTimeout{30};
+constexpr std::chrono::seconds kStartTimeout{30};
+constexpr std::chrono::milliseconds kStartPoll{100};
+
+enum class OpenKind {
+    Window,   // may start the program first (--start)
+    Power,    // asked on the terminal first, unless --yes
+    Setting,  // the language, the chime, exit
+};
 
 struct OpenTarget {
     std::string_view name;
     int command;
-    // Asked before the command is sent; empty for commands that need no confirmation.
-    std::string_view question = {};
+    OpenKind kind;
+    std::string_view question = {};  // a power command's
 };
 
 constexpr OpenTarget kTargets[] = {
-    {"show", kCommandShowMainWindow},
-    {"calendar", kCommandPerpetualCalendar},
-    {"process", kCommandProcessManager},
-    {"remind", kCommandRemindPlan},
-    {"about", kCommandAbout},
-    {"usage", kCommandUsage},
-    {"exit", kCommandExit},
-    {"logoff", kCommandLogoff, "Log off now? The session's programs end without being asked."},
-    {"restart", kCommandRestart, "Restart the computer now?"},
-    {"shutdown", kCommandShutdown, "Shut the computer down now?"},
-    {"lock", kCommandLock, "Lock the session now?"},
-    {"hibernate", kCommandHibernate, "Hibernate the computer now?"},
-    {"standby", kCommandStandby, "Put the computer on standby now?"},
-    {"monitor-off", kCommandMonitorOff, "Turn the monitors off now?"},
-    {"chinese", kCommandChinese},
-    {"english", kCommandEnglish},
-    {"chime-on", kCommandChimeOn},
-    {"chime-off", kCommandChimeOff},
+    {"show", kCommandShowMainWindow, OpenKind::Window},
+    {"calendar", kCommandPerpetualCalendar, OpenKind::Window},
+    {"process", kCommandProcessManager, OpenKind::Window},
+    {"remind", kCommandRemindPlan, OpenKind::Window},
+    {"about", kCommandAbout, OpenKind::Window},
+    {"usage", kCommandUsage, OpenKind::Window},
+    {"exit", kCommandExit, OpenKind::Setting},
+    {"logoff", kCommandLogoff, OpenKind::Power,
+     "Log off now? The session's programs end without being asked."},
+    {"restart", kCommandRestart, OpenKind::Power, "Restart the computer now?"},
+    {"shutdown", kCommandShutdown, OpenKind::Power, "Shut the computer down now?"},
+    {"lock", kCommandLock, OpenKind::Power, "Lock the session now?"},
+    {"hibernate", kCommandHibernate, OpenKind::Power, "Hibernate the computer now?"},
+    {"standby", kCommandStandby, OpenKind::Power, "Put the computer on standby now?"},
+    {"monitor-off", kCommandMonitorOff, OpenKind::Power, "Turn the monitors off now?"},
+    {"chinese", kCommandChinese, OpenKind::Setting},
+    {"english", kCommandEnglish, OpenKind::Setting},
+    {"chime-on", kCommandChimeOn, OpenKind::Setting},
+    {"chime-off", kCommandChimeOff, OpenKind::Setting},
 };
 
 const OpenTarget* FindTarget(std::string_view name) {
@@ -53,6 +64,26 @@ const OpenTarget* FindTarget(std::string_view name) {
         }
     }
     return nullptr;
+}
+
+SendOutcome SendToInstance(const OpenContext& context, int command) {
+    const std::uint32_t pid = context.settings.ReadFourBytes("HWND").value_or(0);
+    if (pid == 0) {
+        return SendOutcome::NobodyListening;
+    }
+    return SendInstanceCommand(InstanceSocketPath(context.runtimeDir, static_cast<int>(pid)),
+                               command, kAnswerTimeout);
+}
+
+// A program just started takes a moment until it listens.
+SendOutcome SendOnceStarted(const OpenContext& context, int command) {
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    SendOutcome outcome = SendOutcome::NobodyListening;
+    while (outcome == SendOutcome::NobodyListening && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kStartPoll);
+        outcome = SendToInstance(context, command);
+    }
+    return outcome;
 }
 
 // Only "y" or "yes" goes ahead; anything else, an empty line or the end of input does not.
@@ -78,15 +109,14 @@ std::optional<int> OpenCommandNumber(std::string_view name) {
     return target != nullptr ? std::optional<int>(target->command) : std::nullopt;
 }
 
-int RunOpenCommand(std::span<const std::string> arguments, const SettingsStore& settings,
-                   const std::filesystem::path& runtimeDir, std::istream& in, std::ostream& out,
-                   std::ostream& err) {
+int RunOpenCommand(std::span<const std::string> arguments, const OpenContext& context) {
+    std::ostream& err = context.err;
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        out << "usage: veltaro-cli open " << kOpenUsage << '\n';
+        context.out << "usage: veltaro-cli open " << kOpenUsage << '\n';
         return kExitDone;
     }
-    const bool yes = arguments.size() == 2 && arguments[1] == "--yes";
-    if (arguments.size() != 1 && !yes) {
+    const std::string_view option = arguments.size() == 2 ? arguments[1] : std::string_view();
+    if (arguments.empty() || arguments.size() > 2) {
         return ReportBadArguments(kCommand, "expects one of " + std::string(kOpenUsage), err);
     }
     const OpenTarget* target = FindTarget(arguments[0]);
@@ -96,19 +126,28 @@ int RunOpenCommand(std::span<const std::string> arguments, const SettingsStore& 
             "unknown command " + QuotedInput(arguments[0]) + "; one of " + std::string(kOpenUsage),
             err);
     }
-    if (yes && target->question.empty()) {
-        return ReportBadArguments(kCommand, "--yes only goes with a power command", err);
+    const bool yes = option == "--yes";
+    const bool start = option == "--start";
+    if (!option.empty() && !(yes && target->kind == OpenKind::Power) &&
+        !(start && target->kind == OpenKind::Window)) {
+        return ReportBadArguments(kCommand,
+                                  QuotedInput(option) + " does not go with " +
+                                      std::string(target->name) +
+                                      ": --yes goes with a power command, --start with a window",
+                                  err);
     }
-    const std::uint32_t pid = settings.ReadFourBytes("HWND").value_or(0);
-    if (pid == 0) {
-        return ReportNotRunning(err);
-    }
-    if (!yes && !target->question.empty() && !Confirmed(target->question, in, out)) {
+    if (target->kind == OpenKind::Power && !yes &&
+        !Confirmed(target->question, context.in, context.out)) {
         err << "veltaro-cli open: " << target->name << " not confirmed; nothing was done\n";
         return kExitUnreadable;
     }
-    const SendOutcome outcome = SendInstanceCommand(
-        InstanceSocketPath(runtimeDir, static_cast<int>(pid)), target->command, kAnswerTimeout);
+    SendOutcome outcome = SendToInstance(context, target->command);
+    if (outcome == SendOutcome::NobodyListening && start) {
+        if (!context.startProgram()) {
+            return ReportUnreadable(kCommand, "Veltaro could not be started", err);
+        }
+        outcome = SendOnceStarted(context, target->command);
+    }
     switch (outcome) {
         case SendOutcome::Answered:
             return kExitDone;
@@ -121,8 +160,9 @@ int RunOpenCommand(std::span<const std::string> arguments, const SettingsStore& 
 }
 
 int OpenCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-    return RunOpenCommand(arguments, FileSettingsStore(DefaultSettingsPath()), RuntimeDir(),
-                          std::cin, out, err);
+    const FileSettingsStore settings(DefaultSettingsPath());
+    return RunOpenCommand(arguments,
+                          {settings, RuntimeDir(), std::cin, out, err, StartResidentProgram});
 }
 
 }  // namespace veltaro

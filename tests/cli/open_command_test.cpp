@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include "instance_peer.h"
 
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -28,7 +29,8 @@ protected:
         std::istringstream in(typed);
         std::ostringstream out;
         std::ostringstream err;
-        const int status = RunOpenCommand(arguments, settings, folder.Path(), in, out, err);
+        const int status =
+            RunOpenCommand(arguments, {settings, folder.Path(), in, out, err, startProgram});
         asked = out.str();
         return {status, err.str()};
     }
@@ -50,6 +52,7 @@ protected:
     }
 
     std::string asked;
+    std::function<bool()> startProgram = [] { return false; };
 
     TempFolder folder;
     FileSettingsStore settings{folder.Path() / "settings.reg"};
@@ -117,13 +120,52 @@ TEST_F(OpenCommandTest, WithoutARunningInstanceItSaysSoAndFails) {
     }
 }
 
+// A launcher's "show" starts the program when none runs and then shows the window; without
+// --start, or when the start fails, it says Veltaro is not running.
+TEST_F(OpenCommandTest, StartStartsTheProgramFirstWhenNoneRuns) {
+    std::unique_ptr<InstanceListener> listener;
+    std::thread instance;
+    int starts = 0;
+    int received = 0;
+    startProgram = [&] {
+        ++starts;
+        listener = InstanceListener::Listen(InstanceSocketPath(folder.Path(), ::getpid()));
+        if (listener == nullptr) {
+            return false;
+        }
+        settings.WriteDword("HWND", static_cast<std::uint32_t>(::getpid()));
+        instance = std::thread([&] { received = testing::AnswerOneCommand(*listener, 0); });
+        return true;
+    };
+    EXPECT_EQ(Run({"show"}).status, 1);
+    EXPECT_EQ(starts, 0);
+
+    const OpenResult started = Run({"show", "--start"});
+    ASSERT_TRUE(instance.joinable());
+    instance.join();
+    EXPECT_EQ(started.status, 0) << started.err;
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(received, 32813);
+
+    listener.reset();
+    settings.WriteDword("HWND", 0);
+    startProgram = [] { return false; };
+    const OpenResult failed = Run({"calendar", "--start"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("could not be started"), std::string::npos) << failed.err;
+}
+
 TEST_F(OpenCommandTest, UnknownOrMissingWindowIsABadArgument) {
     settings.WriteDword("HWND", static_cast<std::uint32_t>(::getpid()));
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
                                                       {"settings"},
                                                       {"about", "show"},
                                                       {"about", "--yes"},
-                                                      {"shutdown", "--force"}}) {
+                                                      {"shutdown", "--force"},
+                                                      {"shutdown", "--start"},
+                                                      {"exit", "--start"},
+                                                      {"chinese", "--yes"},
+                                                      {"show", "--start", "x"}}) {
         EXPECT_EQ(Run(arguments).status, 2);
     }
 }

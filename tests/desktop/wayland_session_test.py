@@ -1,7 +1,8 @@
 """The real program in a headless sway session without a tray: Close Monitor goes through sway
-and starts no Xwayland, and veltaro-cli reaches the tray menu's commands.
+and starts no Xwayland, veltaro-cli reaches the tray menu's commands, the desktop entry's main
+action shows the main window, and a chime nobody can show is reported.
 
-    wayland_session_test.py VELTARO VELTARO_CLI
+    wayland_session_test.py VELTARO VELTARO_CLI DESKTOP_ENTRY [LIBFAKETIME]
 """
 
 import os
@@ -14,7 +15,20 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import DesktopSession, wait_for  # noqa: E402
 
-PROGRAM, CLI = (os.path.abspath(path) for path in sys.argv[1:3])
+PROGRAM, CLI, ENTRY = (os.path.abspath(path) for path in sys.argv[1:4])
+FAKETIME = sys.argv[4] if len(sys.argv) > 4 else ""
+
+
+def entry_exec(entry, group="Desktop Entry"):
+    """The Exec line of `group` in the desktop entry, split as a launcher does (no quoting)."""
+    current = None
+    for line in open(entry, encoding="utf-8"):
+        line = line.strip()
+        if line.startswith("["):
+            current = line[1:-1]
+        elif current == group and line.startswith("Exec="):
+            return line[len("Exec="):].split()
+    return None
 
 
 def children_named(parent, name):
@@ -82,26 +96,36 @@ class SwayIpcRecorder:
                         self.commands.append((request[2], reply[2]))
 
 
-class WaylandSessionTest(unittest.TestCase):
+class SwaySession(unittest.TestCase):
+    notifications = "mock"
+
     def setUp(self):
-        self.desktop = DesktopSession(wm="sway", notifications="mock")
+        self.desktop = DesktopSession(wm="sway", notifications=self.notifications)
         self.desktop.start()
         self.addCleanup(self.desktop.stop)
         self.sway = next(p for p in self.desktop._children if "sway" in p.args)
-        self.sway_ipc = SwayIpcRecorder(self.desktop.swaysock,
-                                        os.path.join(self.desktop.folder, "sway-recorder.sock"))
+        recorder_socket = os.path.join(self.desktop.folder, "sway-recorder.sock")
+        self.sway_ipc = SwayIpcRecorder(self.desktop.swaysock, recorder_socket)
         self.addCleanup(self.sway_ipc.close)
-        self.program = self.desktop.spawn([PROGRAM], log="veltaro", env={
-            "QT_QPA_PLATFORM": "wayland",
-            "SWAYSOCK": os.path.join(self.desktop.folder, "sway-recorder.sock")})
-        socket = os.path.join(self.desktop.runtime_dir, "veltaro",
-                              "%d.sock" % self.program.pid)
-        wait_for(lambda: os.path.exists(socket), timeout=20, what="the program's socket")
+        # The program as the session starts it: Qt's Wayland platform, no tray anywhere.
+        self.session_env = {"QT_QPA_PLATFORM": "wayland", "SWAYSOCK": recorder_socket,
+                            "PATH": os.path.dirname(CLI) + ":" + os.environ.get("PATH", "")}
+
+    def start_program(self, prefix=(), env=None):
+        program = self.desktop.spawn(list(prefix) + [PROGRAM], log="veltaro",
+                                     env=dict(self.session_env, **(env or {})))
+        socket_path = os.path.join(self.desktop.runtime_dir, "veltaro", "%d.sock" % program.pid)
+        wait_for(lambda: os.path.exists(socket_path), timeout=20, what="the program's socket")
+        return program
 
     def cli(self, *arguments):
-        return self.desktop.run([CLI, "open"] + list(arguments))
+        return self.desktop.run([CLI, "open"] + list(arguments), env=self.session_env)
+
+
+class WaylandSessionTest(SwaySession):
 
     def test_close_monitor_goes_through_sway_and_starts_no_xwayland(self):
+        self.start_program()
         result = self.cli("monitor-off", "--yes")
         self.assertEqual(result.returncode, 0, result.stderr)
         wait_for(lambda: self.sway_ipc.commands, what="a sway command")
@@ -115,13 +139,57 @@ class WaylandSessionTest(unittest.TestCase):
         self.assertNotIn("monitor off", self.desktop.log_text("veltaro"))
 
     def test_the_command_line_reaches_the_power_commands(self):
-        declined = self.desktop.run([CLI, "open", "standby"], timeout=30)
+        self.start_program()
+        declined = self.cli("standby")
         self.assertNotEqual(declined.returncode, 0)
         self.assertIn("[y/N]", declined.stdout)
         self.assertEqual(self.cli("standby", "--yes").returncode, 0)
         wait_for(lambda: "Suspend False" in self.desktop.logind_calls(),
                  what="logind's Suspend call")
         self.assertEqual(self.desktop.logind_calls().count("Suspend False"), 1)
+
+        # Without a tray, stderr says how the commands are reached.
+        missing = wait_for(lambda: "no system tray" in self.desktop.log_text("veltaro")
+                           and self.desktop.log_text("veltaro"), what="the missing tray's word")
+        for command in ("veltaro-cli open", "monitor-off", "chime-off", "english"):
+            self.assertIn(command, missing)
+
+    def launch(self, argv):
+        launcher = self.desktop.spawn(argv, env=self.session_env, log="launcher", keep=False)
+        return launcher.wait(timeout=60)
+
+    def test_the_desktop_entrys_main_action_starts_the_program_and_shows_its_window(self):
+        launch = entry_exec(ENTRY)
+        self.assertEqual(launch, entry_exec(ENTRY, "Desktop Action main"))
+        # Nothing runs yet: the entry starts the program, which shows its main window. (Run as a
+        # launcher does: the program started keeps the launcher's output open.)
+        self.assertEqual(self.launch(launch), 0, self.desktop.log_text("launcher"))
+        window = wait_for(lambda: self.desktop.sway_windows_named("^Veltaro$"),
+                          what="the main window")
+        self.assertEqual(window[0]["shell"], "xdg_shell")
+        pid = window[0]["pid"]
+        # Closed, then launched again: the same program shows it again, nothing restarts.
+        self.desktop.swaymsg("[pid=%d] kill" % pid)
+        wait_for(lambda: not self.desktop.sway_windows_named("^Veltaro$"), what="the window to close")
+        self.assertEqual(self.launch(launch), 0, self.desktop.log_text("launcher"))
+        window = wait_for(lambda: self.desktop.sway_windows_named("^Veltaro$"),
+                          what="the main window again")
+        self.assertEqual(window[0]["pid"], pid)
+
+
+@unittest.skipUnless(FAKETIME, "libfaketime is not installed")
+class WithoutNotificationsTest(SwaySession):
+    """No notification service and no tray: the chime is reported once instead of lost."""
+    notifications = None
+
+    def test_a_chime_nobody_can_show_is_reported_once(self):
+        # Preloaded only once the user is changed: in setpriv, still root, the library would make
+        # its shared memory root's and out of the program's reach.
+        self.start_program(["env", "LD_PRELOAD=" + FAKETIME], {
+            "FAKETIME": "@2026-03-14 08:59:57", "DONT_FAKE_MONOTONIC": "1"})
+        wait_for(lambda: "hourly chime" in self.desktop.log_text("veltaro"),
+                 what="the chime's report")
+        self.assertEqual(self.desktop.log_text("veltaro").count("hourly chime"), 1)
 
 
 if __name__ == "__main__":
