@@ -1,6 +1,7 @@
 #include "app/tray_host.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QMenu>
@@ -15,9 +16,12 @@
 #include "app/durmet_app.h"
 #include "app/durmet_dlg.h"
 #include "app/menu_pictures.h"
+#include "platform/atomic_file.h"
 #include "platform/problem_report.h"
 #include "platform/process_memory.h"
+#include "platform/xdg_folders.h"
 #include "tray/clock_schedule.h"
+#include "tray/plugin_item_list.h"
 #include "tray/tray_texts.h"
 
 namespace veltaro {
@@ -127,6 +131,11 @@ void TrayHost::Stop() {
     notifier_.CloseShown();
     delete icon_;
     icon_ = nullptr;
+    if (publishedPluginItems_) {
+        std::error_code ignored;
+        std::filesystem::remove(PluginItemListPath(RuntimeDir(), ::getpid()), ignored);
+        publishedPluginItems_.reset();
+    }
 }
 
 void TrayHost::PluginsKnown() {
@@ -207,8 +216,20 @@ void TrayHost::Refresh() {
 }
 
 void TrayHost::UpdateMenu() {
-    RenderMenu(
-        BuildTrayMenu({app_.AppLanguage, window_.RemindOnHour}, window_.Plugins.BuildMenuItems()));
+    const std::vector<MenuItem> pluginItems = window_.Plugins.BuildMenuItems();
+    PublishPluginItems(pluginItems);
+    RenderMenu(BuildTrayMenu({app_.AppLanguage, window_.RemindOnHour}, pluginItems));
+}
+
+// For `veltaro-cli open plugins`: the list beside the instance socket, written when it changed.
+void TrayHost::PublishPluginItems(const std::vector<MenuItem>& pluginItems) {
+    const std::string text = PluginItemListText(ListPluginItems(pluginItems));
+    if (text == publishedPluginItems_) {
+        return;
+    }
+    if (ReplaceFileAtomically(PluginItemListPath(RuntimeDir(), ::getpid()), text, 0600)) {
+        publishedPluginItems_ = text;
+    }
 }
 
 void TrayHost::ShowTime(std::int64_t atSeconds) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/chime_notifier.h"
@@ -47,6 +49,7 @@ public:
 private:
     void ShowIconWhenReady();
     void UpdateMenu();
+    void PublishPluginItems(const std::vector<MenuItem>& pluginItems);
     void ReportMissingTray();
     void OnClockTimer();
     void Aim(const ClockWake& wake);
@@ -79,6 +82,7 @@ private:
     ClockPicture shownPicture_;
     QString shownToolTip_;
     std::vector<MenuItem> renderedMenu_;
+    std::optional<std::string> publishedPluginItems_;
     QString menuBackground_;
 };
 

@@ -1,5 +1,6 @@
 #include "cli/open_command.h"
 
+#include <algorithm>
 #include <iostream>
 #include <thread>
 
@@ -10,7 +11,9 @@
 #include "cli/command_status.h"
 #include "cli/subcommand.h"
 #include "platform/instance_channel.h"
+#include "platform/regular_file.h"
 #include "platform/xdg_folders.h"
+#include "tray/plugin_item_list.h"
 
 namespace veltaro {
 namespace {
@@ -21,6 +24,7 @@ constexpr std::string_view kCommand = "open";
 constexpr std::chrono::seconds kAnswerTimeout{30};
 constexpr std::chrono::seconds kStartTimeout{30};
 constexpr std::chrono::milliseconds kStartPoll{100};
+constexpr std::size_t kLargestPluginList = 1 << 20;
 
 enum class OpenKind {
     Window,   // may start the program first (--start)
@@ -66,6 +70,11 @@ const OpenTarget* FindTarget(std::string_view name) {
     return nullptr;
 }
 
+int ReportNotRunning(std::ostream& err) {
+    err << "veltaro-cli open: Veltaro is not running\n";
+    return kExitUnreadable;
+}
+
 SendOutcome SendToInstance(const OpenContext& context, int command) {
     const std::uint32_t pid = context.settings.ReadFourBytes("HWND").value_or(0);
     if (pid == 0) {
@@ -86,6 +95,50 @@ SendOutcome SendOnceStarted(const OpenContext& context, int command) {
     return outcome;
 }
 
+int ReportOutcome(SendOutcome outcome, std::ostream& err) {
+    switch (outcome) {
+        case SendOutcome::Answered:
+            return kExitDone;
+        case SendOutcome::NobodyListening:
+            return ReportNotRunning(err);
+        case SendOutcome::NoAnswer:
+            return ReportUnreadable(kCommand, "the running Veltaro did not answer", err);
+    }
+    return kExitUnreadable;
+}
+
+// `plugins` lists the running program's plug-in items; `plugin` runs one, named by its number or
+// its place ("Countdown/5 minutes").
+int RunPluginItem(std::span<const std::string> arguments, const OpenContext& context) {
+    const bool listing = arguments[0] == "plugins";
+    if (arguments.size() != (listing ? 1u : 2u)) {
+        return ReportBadArguments(kCommand, "expects plugins, or plugin NUMBER|NAME", context.err);
+    }
+    const std::uint32_t pid = context.settings.ReadFourBytes("HWND").value_or(0);
+    const RegularFileContent read = ReadRegularFile(
+        PluginItemListPath(context.runtimeDir, static_cast<int>(pid)), kLargestPluginList);
+    if (pid == 0 || read.failure) {
+        return ReportNotRunning(context.err);
+    }
+    const std::vector<PluginItemEntry> entries = ParsePluginItemList(read.bytes);
+    if (listing) {
+        for (const PluginItemEntry& entry : entries) {
+            context.out << entry.command << '\t' << entry.path << '\n';
+        }
+        return kExitDone;
+    }
+    const auto chosen = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
+        return std::to_string(entry.command) == arguments[1] || entry.path == arguments[1];
+    });
+    if (chosen == entries.end()) {
+        return ReportBadArguments(kCommand,
+                                  "no plug-in item " + QuotedInput(arguments[1]) +
+                                      "; veltaro-cli open plugins lists them",
+                                  context.err);
+    }
+    return ReportOutcome(SendToInstance(context, chosen->command), context.err);
+}
+
 // Only "y" or "yes" goes ahead; anything else, an empty line or the end of input does not.
 bool Confirmed(std::string_view question, std::istream& in, std::ostream& out) {
     out << question << " [y/N] " << std::flush;
@@ -95,11 +148,6 @@ bool Confirmed(std::string_view question, std::istream& in, std::ostream& out) {
         return false;
     }
     return answer == "y" || answer == "Y" || answer == "yes";
-}
-
-int ReportNotRunning(std::ostream& err) {
-    err << "veltaro-cli open: Veltaro is not running\n";
-    return kExitUnreadable;
 }
 
 }  // namespace
@@ -114,6 +162,9 @@ int RunOpenCommand(std::span<const std::string> arguments, const OpenContext& co
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         context.out << "usage: veltaro-cli open " << kOpenUsage << '\n';
         return kExitDone;
+    }
+    if (!arguments.empty() && (arguments[0] == "plugins" || arguments[0] == "plugin")) {
+        return RunPluginItem(arguments, context);
     }
     const std::string_view option = arguments.size() == 2 ? arguments[1] : std::string_view();
     if (arguments.empty() || arguments.size() > 2) {
@@ -148,15 +199,7 @@ int RunOpenCommand(std::span<const std::string> arguments, const OpenContext& co
         }
         outcome = SendOnceStarted(context, target->command);
     }
-    switch (outcome) {
-        case SendOutcome::Answered:
-            return kExitDone;
-        case SendOutcome::NobodyListening:
-            return ReportNotRunning(err);
-        case SendOutcome::NoAnswer:
-            return ReportUnreadable(kCommand, "the running Veltaro did not answer", err);
-    }
-    return kExitUnreadable;
+    return ReportOutcome(outcome, err);
 }
 
 int OpenCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {

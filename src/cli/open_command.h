@@ -15,12 +15,14 @@ namespace veltaro {
 
 inline constexpr std::string_view kOpenUsage =
     "show|calendar|process|remind|about|usage [--start] | exit | logoff|restart|shutdown|lock|"
-    "hibernate|standby|monitor-off [--yes] | chinese|english | chime-on|chime-off";
+    "hibernate|standby|monitor-off [--yes] | chinese|english | chime-on|chime-off | plugins | "
+    "plugin NUMBER|NAME";
 inline constexpr std::string_view kOpenSummary =
     "has the running Veltaro run a command of its tray menu: open a window (the main window, the "
     "perpetual calendar, the process manager, the remind plans, the about box, the usage window), "
     "a power command (asked on the terminal first unless --yes), the language, the hourly chime, "
-    "or exit; a window with --start starts Veltaro first when it is not running; for desktops "
+    "a plug-in item (plugins lists them), or exit; a window with --start starts Veltaro first when "
+    "it is not running; for desktops "
     "without a tray, launchers and key bindings";
 
 // The command number behind a name of `open`.

@@ -2,10 +2,11 @@
 and starts no Xwayland, veltaro-cli reaches the tray menu's commands, the desktop entry's main
 action shows the main window, and a chime nobody can show is reported.
 
-    wayland_session_test.py VELTARO VELTARO_CLI DESKTOP_ENTRY [LIBFAKETIME]
+    wayland_session_test.py VELTARO VELTARO_CLI DESKTOP_ENTRY TEST_PLUGIN [LIBFAKETIME]
 """
 
 import os
+import shutil
 import socket
 import struct
 import sys
@@ -15,8 +16,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import DesktopSession, wait_for  # noqa: E402
 
-PROGRAM, CLI, ENTRY = (os.path.abspath(path) for path in sys.argv[1:4])
-FAKETIME = sys.argv[4] if len(sys.argv) > 4 else ""
+PROGRAM, CLI, ENTRY, TEST_PLUGIN = (os.path.abspath(path) for path in sys.argv[1:5])
+FAKETIME = sys.argv[5] if len(sys.argv) > 5 else ""
 
 
 def entry_exec(entry, group="Desktop Entry"):
@@ -157,6 +158,22 @@ class WaylandSessionTest(SwaySession):
     def launch(self, argv):
         launcher = self.desktop.spawn(argv, env=self.session_env, log="launcher", keep=False)
         return launcher.wait(timeout=60)
+
+    def test_the_command_line_lists_and_runs_plugin_items(self):
+        plugins = os.path.join(self.desktop.home, ".local/share/veltaro/Plugin")
+        os.makedirs(plugins)
+        shutil.copy(TEST_PLUGIN, plugins)
+        calls = os.path.join(self.desktop.logs, "plugin-calls.log")
+        self.start_program(env={"VELTARO_TEST_PLUGIN_LOG": calls})
+        listed = wait_for(lambda: self.cli("plugins").stdout, what="the plug-in items")
+        self.assertEqual(listed, "18000\tsingle\n")
+        self.assertEqual(self.cli("plugin", "single").returncode, 0)
+        self.assertEqual(self.cli("plugin", "18000").returncode, 0)
+        wait_for(lambda: open(calls).read().count("single Execute 0") == 2,
+                 what="the plug-in to run twice")
+        unknown = self.cli("plugin", "double")
+        self.assertEqual(unknown.returncode, 2)
+        self.assertIn("veltaro-cli open plugins", unknown.stderr)
 
     def test_the_desktop_entrys_main_action_starts_the_program_and_shows_its_window(self):
         launch = entry_exec(ENTRY)
