@@ -4,11 +4,12 @@ after a start and after a language switch, is the whole menu (read from the pane
 on the bus), the chime reaches the real notification daemon, and screenshots of the menu and the
 tray are kept for a look.
 
-    panel_tray_test.py VELTARO VELTARO_CLI SCREENSHOT_FOLDER [LIBFAKETIME]
+    panel_tray_test.py VELTARO VELTARO_CLI PLUGIN SCREENSHOT_FOLDER [LIBFAKETIME]
 """
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 import unittest
@@ -16,8 +17,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import DesktopSession, wait_for  # noqa: E402
 
-PROGRAM, CLI, SHOTS = (os.path.abspath(path) for path in sys.argv[1:4])
-FAKETIME = sys.argv[4] if len(sys.argv) > 4 else ""
+PROGRAM, CLI, PLUGIN, SHOTS = (os.path.abspath(path) for path in sys.argv[1:5])
+FAKETIME = sys.argv[5] if len(sys.argv) > 5 else ""
 HERE = os.path.dirname(os.path.abspath(__file__))
 XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
 NOTIFYD = "/usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd"
@@ -45,12 +46,14 @@ PANEL_XML = """<?xml version="1.0" encoding="UTF-8"?>
 </channel>
 """
 
+# With the countdown plug-in, whose items come from a search that runs after the start.
 ENGLISH = ["_Calculagraph...", "_Perpetual Calendar...", "Process Manager...", "Remind Plan...",
-           "", "History Today...", "Holiday Today...", "", "_Shutdown", "_Language", "",
-           "Remind on the hour", "", "_About Veltaro..."]
-CHINESE = ["计时器(_C)...", "万年历...", "进程管理器(_P)...", "提醒计划(_R)...", "",
+           "", "Countdown", "", "History Today...", "Holiday Today...", "", "_Shutdown",
+           "_Language", "", "Remind on the hour", "", "_About Veltaro..."]
+CHINESE = ["计时器(_C)...", "万年历...", "进程管理器(_P)...", "提醒计划(_R)...", "", "倒计时", "",
            "历史上的今天...", "今日节日...", "", "关机(_S)", "语言(_L)", "", "整点报时(_H)", "",
            "关于Veltaro(_A)..."]
+SHUTDOWN = 10  # its place; it holds the seven power commands, a separator and Exit
 SHUTDOWN_ITEMS = 9
 
 
@@ -81,24 +84,23 @@ class BusRecord:
 
     def host_view(self, panel, program, since):
         """What `panel` holds when it opens the program's menu after message `since`: the layout
-        of its last GetLayout answer, with the property changes sent after it; and the number of
-        LayoutUpdated signals between that answer and the answer to the opening call (each one
-        tells the panel that what it is popping up is out of date)."""
+        of its last GetLayout answer before the opening call (AboutToShow or AboutToShowGroup),
+        with the property changes sent after it; and the number of LayoutUpdated signals since
+        that answer (each one tells the panel that the menu it is popping up is out of date; Qt
+        sends them while it handles the opening call, which xfce4-panel does not wait for)."""
         messages = self.messages()
         layout_calls = {m["serial"] for m in messages if m["type"] == "call"
                         and m["sender"] == panel and m["member"] == "GetLayout"
                         and m["args"][0] == 0}
-        opening = next(m for m in messages[since:] if m["type"] == "call"
-                       and m["sender"] == panel
+        opening = next(index for index, m in enumerate(messages) if index >= since
+                       and m["type"] == "call" and m["sender"] == panel
                        and m["member"] in ("AboutToShow", "AboutToShowGroup"))
-        opened = next((index for index, m in enumerate(messages) if m["type"] == "return"
-                       and m["reply_serial"] == opening["serial"] and m["sender"] == program),
-                      len(messages))
-        answered = max(index for index, m in enumerate(messages[:opened]) if m["type"] == "return"
-                       and m["sender"] == program and m["reply_serial"] in layout_calls)
+        answered = max(index for index, m in enumerate(messages[:opening])
+                       if m["type"] == "return" and m["sender"] == program
+                       and m["reply_serial"] in layout_calls)
         layout = messages[answered]["args"][1]
         relayouts = 0
-        for m in messages[answered:opened]:
+        for m in messages[answered:]:
             if m["type"] == "signal" and m["sender"] == program:
                 if m["member"] == "LayoutUpdated":
                     relayouts += 1
@@ -143,6 +145,9 @@ class XfcePanelTest(unittest.TestCase):
         self.panel = bus.get_name_owner("org.kde.StatusNotifierWatcher")
 
     def start_program(self, prefix=(), env=None):
+        plugins = os.path.join(self.desktop.home, ".local/share/veltaro/Plugin")
+        os.makedirs(plugins, exist_ok=True)
+        shutil.copy(PLUGIN, plugins)
         program_env = {"QT_QPA_PLATFORM": "xcb", "QT_SCALE_FACTOR": str(self.scale)}
         program_env.update(env or {})
         self.desktop.spawn(list(prefix) + [PROGRAM], log="veltaro", env=program_env)
@@ -171,17 +176,17 @@ class XfcePanelTest(unittest.TestCase):
         wait_for(lambda: any(m["type"] == "call" and m["sender"] == self.panel
                              and m["member"] in ("AboutToShow", "AboutToShowGroup")
                              for m in self.bus.messages()[since:]), what="the menu to open")
-        view = self.bus.host_view(self.panel, self.program, since)
-        # The popup is drawn by now or within a moment; a wrong picture only costs a look.
+        # The popup is drawn by now or within a moment; a wrong picture only costs a look. By the
+        # time of the screenshot, the program has long handled the opening call.
         wait_for(lambda: self.desktop.screenshot(os.path.join(SHOTS, shot)), what="a screenshot")
         subprocess.run(["xdotool", "key", "Escape"], env={"DISPLAY": self.desktop.display})
-        return view
+        return self.bus.host_view(self.panel, self.program, since)
 
     def assert_whole(self, view, captions):
         layout, relayouts = view
         self.assertEqual(relayouts, 0, "the menu was laid out anew while it opened")
         self.assertEqual(labels(layout), captions)
-        self.assertEqual(len(layout[2][8][2]), SHUTDOWN_ITEMS)
+        self.assertEqual(len(layout[2][SHUTDOWN][2]), SHUTDOWN_ITEMS)
 
     def test_the_first_menu_is_whole_after_a_start_and_after_a_language_switch(self):
         os.makedirs(SHOTS, exist_ok=True)
