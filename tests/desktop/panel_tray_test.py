@@ -1,8 +1,9 @@
 """The real program in real panels' trays: xfce4-panel's system tray (StatusNotifierItem) with
-xfce4-notifyd on xfwm4, at 1x and 2x. The menu the panel holds when the user first right-clicks,
-after a start and after a language switch, is the whole menu (read from the panel's own calls
-on the bus), the chime reaches the real notification daemon, and screenshots of the menu and the
-tray are kept for a look.
+xfce4-notifyd on xfwm4, at 1x and 2x, and waybar's tray with dunst on headless sway. The menu the
+panel holds when the user first right-clicks, after a start and after a language switch, is the
+whole menu (read from the panel's own calls on the bus), the icon is offered at every size, the
+chime reaches the real notification daemon, and screenshots of the menus and the trays are kept
+for a look.
 
     panel_tray_test.py VELTARO VELTARO_CLI PLUGIN SCREENSHOT_FOLDER [LIBFAKETIME]
 """
@@ -15,6 +16,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dbus  # noqa: E402
 from desktop_session import DesktopSession, wait_for  # noqa: E402
 
 PROGRAM, CLI, PLUGIN, SHOTS = (os.path.abspath(path) for path in sys.argv[1:5])
@@ -213,6 +215,13 @@ class XfcePanelTest(unittest.TestCase):
                  timeout=15, what="the notification to be closed")
 
 
+def icon_sizes(bus, program):
+    item = bus.get_object(program, "/StatusNotifierItem")
+    pixmaps = item.Get("org.kde.StatusNotifierItem", "IconPixmap",
+                       dbus_interface="org.freedesktop.DBus.Properties")
+    return sorted(int(width) for width, height, _ in pixmaps if width == height)
+
+
 class XfcePanelAtTwiceTheScaleTest(XfcePanelTest):
     scale = 2
 
@@ -220,6 +229,59 @@ class XfcePanelAtTwiceTheScaleTest(XfcePanelTest):
         os.makedirs(SHOTS, exist_ok=True)
         self.start_program()
         self.desktop.screenshot(os.path.join(SHOTS, "xfce-tray-2x.png"))
+
+
+class WaybarTest(unittest.TestCase):
+    """waybar's tray on headless sway (the program on Qt's Wayland platform) with dunst."""
+
+    def setUp(self):
+        os.makedirs(SHOTS, exist_ok=True)
+        self.desktop = DesktopSession(wm="sway", notifications="dunst")
+        self.desktop.start()
+        self.addCleanup(self.desktop.stop)
+        record = os.path.join(self.desktop.logs, "bus.jsonl")
+        monitor = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "dbusmenu_monitor.py"),
+                                    self.desktop.session_address, record])
+        self.addCleanup(monitor.wait)
+        self.addCleanup(monitor.terminate)
+        self.bus = BusRecord(record)
+        wait_for(lambda: os.path.exists(record) and self.bus.messages(), what="the bus monitor")
+        config = os.path.join(self.desktop.folder, "waybar.json")
+        with open(config, "w") as out:
+            json.dump({"layer": "top", "position": "top", "height": 26,
+                       "modules-right": ["tray"], "tray": {"icon-size": 16}}, out)
+        self.desktop.spawn(["waybar", "-c", config], log="waybar")
+        wait_for(lambda: self.desktop.has_service(self.desktop.session_bus(),
+                                                  "org.kde.StatusNotifierWatcher"),
+                 timeout=20, what="waybar's tray")
+
+    def test_the_icon_shows_at_every_size_with_a_whole_menu(self):
+        plugins = os.path.join(self.desktop.home, ".local/share/veltaro/Plugin")
+        os.makedirs(plugins)
+        shutil.copy(PLUGIN, plugins)
+        self.desktop.spawn([PROGRAM], log="veltaro", env={"QT_QPA_PLATFORM": "wayland"})
+        bus = self.desktop.session_bus()
+        watcher = bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+        items = wait_for(lambda: watcher.Get("org.kde.StatusNotifierWatcher",
+                                             "RegisteredStatusNotifierItems",
+                                             dbus_interface="org.freedesktop.DBus.Properties"),
+                         timeout=20, what="the icon in waybar")
+        program = str(items[0]).split("/")[0]
+        self.assertEqual(icon_sizes(bus, program), [16, 22, 24, 32, 48])
+        # waybar opens the menu on a click, which headless sway cannot give: the test opens it
+        # as waybar does and reads what a panel would hold.
+        since = len(self.bus.messages())
+        menu = dbus.Interface(bus.get_object(program, "/MenuBar"), "com.canonical.dbusmenu")
+        menu.GetLayout(0, -1, [])
+        menu.AboutToShow(0)
+        # Recorded in order: once the answer to AboutToShow is in, so is all it caused.
+        wait_for(lambda: [m for m in self.bus.messages()[since:] if m["type"] == "return"
+                          and m["sender"] == program and m["args"] == [False]],
+                 what="the recorded opening")
+        layout, relayouts = self.bus.host_view(bus.get_unique_name(), program, since)
+        self.assertEqual(relayouts, 0)
+        self.assertEqual(labels(layout), ENGLISH)
+        self.desktop.screenshot(os.path.join(SHOTS, "waybar-tray.png"))
 
 
 if __name__ == "__main__":
