@@ -41,6 +41,13 @@ class DesktopError(RuntimeError):
     pass
 
 
+def read_lines(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, errors="replace") as source:
+        return source.readlines()
+
+
 def wait_for(condition, timeout=10.0, interval=0.05, what="the condition"):
     """Polls `condition` until it gives something true; that value, or DesktopError on timeout."""
     deadline = time.monotonic() + timeout
@@ -161,8 +168,8 @@ class DesktopSession:
                       "<auth>EXTERNAL</auth><policy context=\"default\">"
                       '<allow user="*"/><allow own="*"/><allow send_destination="*"/>'
                       '<allow eavesdrop="true"/></policy></busconfig>\n' % (kind, socket))
-        self._keep(subprocess.Popen(["dbus-daemon", "--nofork", "--config-file=" + config],
-                                    stderr=self._log_file(kind + "-bus")))
+        self._keep(self._popen(["dbus-daemon", "--nofork", "--config-file=" + config],
+                               kind + "-bus"))
         wait_for(lambda: os.path.exists(socket), what="the %s bus" % kind)
         os.chmod(socket, 0o777)
         return "unix:path=" + socket
@@ -172,9 +179,8 @@ class DesktopSession:
         env = dict(self.env)
         bus = "DBUS_SYSTEM_BUS_ADDRESS" if bus_flag == "--system" else "DBUS_SESSION_BUS_ADDRESS"
         env[bus] = self.env[bus]
-        self._keep(subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", bus_flag, "-t",
-                                     template, "-l", log], env=env,
-                                    stdout=subprocess.DEVNULL, stderr=self._log_file(name)))
+        self._keep(self._popen(["/usr/bin/python3", "-m", "dbusmock", bus_flag, "-t", template,
+                                "-l", log], name, env=env))
         return log
 
     def _start_logind(self):
@@ -186,14 +192,15 @@ class DesktopSession:
         mock.AddSession("c1", "seat0", dbus.UInt32(self.user.pw_uid), self.user.pw_name, True)
         mock.AddMethod("org.freedesktop.login1.Manager", "GetSessionByPID", "u", "o",
                        'ret = dbus.ObjectPath("%s")' % SESSION_PATH)
+        # What the set-up itself made the double log is no call of a program.
+        self._logind_setup_lines = len(read_lines(self.logind_log))
 
     def _start_x_server(self):
         read_end, write_end = os.pipe()
         width, height = self.size
-        self._keep(subprocess.Popen(
+        self._keep(self._popen(
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-ac", "-screen", "0",
-             "%dx%dx24" % (width, height)], pass_fds=(write_end,),
-            stdout=subprocess.DEVNULL, stderr=self._log_file("xvfb")))
+             "%dx%dx24" % (width, height)], "xvfb", pass_fds=(write_end,)))
         os.close(write_end)
         with os.fdopen(read_end) as numbers:
             number = numbers.readline().strip()
@@ -222,8 +229,8 @@ class DesktopSession:
                    env={"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
                         "WLR_RENDERER": "pixman", "XDG_SESSION_TYPE": "wayland"})
         wait_for(lambda: os.path.exists(sway_env), timeout=20, what="sway")
-        with open(sway_env) as source:
-            compositor = dict(line.rstrip("\n").split("=", 1) for line in source if "=" in line)
+        compositor = dict(line.rstrip("\n").split("=", 1) for line in read_lines(sway_env)
+                          if "=" in line)
         self.wayland_display = compositor["WAYLAND_DISPLAY"]
         self.swaysock = compositor["SWAYSOCK"]
         self.display = compositor.get("DISPLAY")
@@ -252,16 +259,19 @@ class DesktopSession:
     def _start_notification_monitor(self):
         """Records every Notify, CloseNotification and notification signal on the session bus."""
         self.notification_log = os.path.join(self.logs, "notifications.json")
-        self._keep(subprocess.Popen(
-            ["busctl", "--address=" + self.session_address, "monitor", "--json=short",
-             "--match=interface='org.freedesktop.Notifications'"],
-            stdout=open(self.notification_log, "w"), stderr=self._log_file("monitor")))
+        with open(self.notification_log, "w") as messages:
+            self._keep(self._popen(
+                ["busctl", "--address=" + self.session_address, "monitor", "--json=short",
+                 "--match=interface='org.freedesktop.Notifications'",
+                 "--match=type='method_return'"], "monitor", stdout=messages))
         time.sleep(0.2)  # busctl has no ready signal; its first message would be missed otherwise
 
     # ---- children ------------------------------------------------------------------------
 
-    def _log_file(self, name):
-        return open(os.path.join(self.logs, name + ".err"), "a")
+    def _popen(self, argv, log, stdout=None, **options):
+        """Starts a child whose error output (and output, unless given) goes to logs/<log>.err."""
+        with open(os.path.join(self.logs, log + ".err"), "a") as errors:
+            return subprocess.Popen(argv, stdout=stdout or errors, stderr=errors, **options)
 
     def _keep(self, process):
         self._children.append(process)
@@ -301,11 +311,8 @@ class DesktopSession:
     def spawn(self, argv, env=None, log=None, keep=True):
         """Starts `argv` as the desktop's user inside the session (its own process group);
         stopped with the session when `keep`. Output goes to logs/<log>.err."""
-        name = log or os.path.basename(argv[0])
-        output = self._log_file(name)
-        process = subprocess.Popen(self.user_command(argv), env=self.environment(env),
-                                   cwd=self.home, stdout=output, stderr=subprocess.STDOUT,
-                                   start_new_session=True)
+        process = self._popen(self.user_command(argv), log or os.path.basename(argv[0]),
+                              env=self.environment(env), cwd=self.home, start_new_session=True)
         process.own_group = True
         return self._keep(process) if keep else process
 
@@ -321,8 +328,7 @@ class DesktopSession:
                               capture_output=True, text=True, timeout=timeout, check=check)
 
     def log_text(self, name):
-        path = os.path.join(self.logs, name + ".err")
-        return open(path, errors="replace").read() if os.path.exists(path) else ""
+        return "".join(read_lines(os.path.join(self.logs, name + ".err")))
 
     # ---- buses ---------------------------------------------------------------------------
 
@@ -348,16 +354,16 @@ class DesktopSession:
         calls = []
         if not self.logind or not os.path.exists(self.logind_log):
             return calls
-        for line in open(self.logind_log):
+        for line in read_lines(self.logind_log)[self._logind_setup_lines:]:
             call = line.strip().split(" ", 1)[-1]
-            if not call.startswith(("emit ", "GetSession", "Can", "Inhibit")):
+            if not call.startswith(("emit ", "Get", "Can", "Inhibit")):
                 calls.append(call)
         return calls
 
     def notification_messages(self):
         """Every notification message seen on the session bus, as busctl's JSON objects."""
         messages = []
-        for line in open(self.notification_log):
+        for line in read_lines(self.notification_log):
             try:
                 messages.append(json.loads(line))
             except ValueError:
@@ -373,7 +379,8 @@ class DesktopSession:
                 calls.append({"app_name": data[0], "replaces_id": data[1], "icon": data[2],
                               "summary": data[3], "body": data[4], "actions": data[5],
                               "hints": {key: value.get("data") for key, value in data[6].items()},
-                              "timeout": data[7], "serial": message.get("cookie")})
+                              "timeout": data[7],
+                              "serial": (message.get("sender"), message.get("cookie"))})
         return calls
 
     def notification_ids(self):
@@ -381,7 +388,7 @@ class DesktopSession:
         serials = {call["serial"] for call in self.notify_calls()}
         return [message["payload"]["data"][0] for message in self.notification_messages()
                 if message.get("type") == "method_return"
-                and message.get("reply_cookie") in serials]
+                and (message.get("destination"), message.get("reply_cookie")) in serials]
 
     def closed_notifications(self):
         """The ids closed by CloseNotification calls."""
@@ -431,6 +438,22 @@ class DesktopSession:
         result = subprocess.run(["xdotool", "getwindowfocus"], env={"DISPLAY": self.display},
                                 capture_output=True, text=True)
         return int(result.stdout.strip() or 0)
+
+    def x11_server_time(self):
+        """The X server's time now, as stamped on a property change (what a key press into a
+        window would carry)."""
+        helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), "x11_server_time.py")
+        result = subprocess.run(["/usr/bin/python3", helper, self.display], capture_output=True,
+                                text=True, timeout=10)
+        return int(result.stdout.strip())
+
+    def x11_mark_user_input(self, window):
+        """Sets a window's _NET_WM_USER_TIME to now, as a toolkit does when the user types into
+        it: window managers then refuse to let another program take the focus from it with an
+        older time."""
+        subprocess.run(["xprop", "-display", self.display, "-id", str(window), "-f",
+                        "_NET_WM_USER_TIME", "32c", "-set", "_NET_WM_USER_TIME",
+                        str(self.x11_server_time())], check=True, timeout=10)
 
     def x11_title(self, window):
         for name in ("_NET_WM_NAME", "WM_NAME"):
@@ -484,6 +507,58 @@ class DesktopSession:
 
     def swaymsg(self, command):
         return self.run(["swaymsg", command])
+
+    def windows(self):
+        """The desktop's windows from bottom to top, the same under X11 and sway: dicts with id,
+        title, focused, floating, width, height and fixed (minimum size == maximum size; None
+        where the compositor does not tell)."""
+        if self.wayland:
+            return [{"id": window["id"], "title": window["name"], "focused": window["focused"],
+                     "floating": window["floating"], "width": window["rect"]["width"],
+                     "height": window["rect"]["height"], "fixed": None}
+                    for window in self.sway_windows()]
+        active = self.x11_active_window()
+        listed = []
+        for window in self.x11_stacking():
+            size = self.x11_geometry(window) or (0, 0)
+            hints = self.xprop(window, "WM_NORMAL_HINTS")
+            smallest = re.search(r"minimum size: (\d+) by (\d+)", hints)
+            largest = re.search(r"maximum size: (\d+) by (\d+)", hints)
+            listed.append({"id": window, "title": self.x11_title(window),
+                           "focused": window == active, "floating": True, "width": size[0],
+                           "height": size[1],
+                           "fixed": bool(smallest and largest
+                                         and smallest.groups() == largest.groups())})
+        return listed
+
+    def window_named(self, pattern):
+        """The topmost window whose title matches, or None."""
+        found = [window for window in self.windows() if re.search(pattern, window["title"])]
+        return found[-1] if found else None
+
+    def is_on_top(self, window_id):
+        """Whether the window is the focused one and above every other the user sees."""
+        listed = self.windows()
+        if self.wayland:
+            # Floating windows are drawn above tiled ones, the focused one last among them.
+            listed = [window for window in listed if window["floating"]] or listed
+        return bool(listed) and listed[-1]["id"] == window_id and listed[-1]["focused"]
+
+    def focus_window(self, window_id):
+        """Gives a window the focus as a click on it would."""
+        if self.wayland:
+            return self.swaymsg("[con_id=%d] focus" % window_id).returncode == 0
+        return subprocess.run(["xdotool", "windowactivate", "--sync", str(window_id)],
+                              env={"DISPLAY": self.display}, capture_output=True,
+                              timeout=10).returncode == 0
+
+    def close_window(self, window_id):
+        """Asks a window to close, as its close box does."""
+        if self.wayland:
+            return self.swaymsg("[con_id=%d] kill" % window_id).returncode == 0
+        return subprocess.run(["xdotool", "windowfocus", "--sync", str(window_id), "key",
+                               "--clearmodifiers", "Escape"], env={"DISPLAY": self.display},
+                              capture_output=True, timeout=10).returncode == 0
 
     def screenshot(self, path):
         """The whole screen as a PNG at `path` (grim under sway, import under X11)."""

@@ -42,6 +42,10 @@ public slots:
     // One step of the countdown.
     void Tick();
 
+signals:
+    // The count the accept button shows from this tick on.
+    void countdownShown(int count);
+
 private:
     void ArrangeControls();
 
