@@ -13,7 +13,7 @@ packages=(
     clang-14 libclang-rt-14-dev lintian desktop-file-utils libcap2-bin dpkg-dev file
     xdg-utils python3-ephem
     xfwm4 openbox sway xwayland dunst qt6-wayland x11-utils x11-apps grim imagemagick
-    xfce4-panel xfce4-notifyd xfconf waybar
+    xfce4-panel xfce4-notifyd xfconf waybar lxqt-panel
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 """The real program in real panels' trays: xfce4-panel's system tray (StatusNotifierItem) with
-xfce4-notifyd on xfwm4, at 1x and 2x, and waybar's tray with dunst on headless sway. The menu the
+xfce4-notifyd on xfwm4, at 1x and 2x, lxqt-panel's with dunst on openbox, and waybar's with dunst
+on headless sway. The menu the
 panel holds when the user first right-clicks, after a start and after a language switch, is the
 whole menu (read from the panel's own calls on the bus), the icon is offered at every size, the
 chime reaches the real notification daemon, and screenshots of the menus and the trays are kept
@@ -113,38 +114,51 @@ class BusRecord:
         return layout, relayouts
 
 
+def start_monitor(test):
+    """The bus record of `test`'s desktop, kept until the test ends."""
+    record = os.path.join(test.desktop.logs, "bus.jsonl")
+    monitor = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "dbusmenu_monitor.py"),
+                                test.desktop.session_address, record])
+    test.addCleanup(monitor.wait)
+    test.addCleanup(monitor.terminate)
+    bus = BusRecord(record)
+    wait_for(lambda: os.path.exists(record) and bus.messages(), what="the bus monitor")
+    return bus
+
+
 class XfcePanelTest(unittest.TestCase):
     scale = 1
+    name = "xfce"
+    reads_submenus_at_once = True
 
     def setUp(self):
-        self.desktop = DesktopSession(wm="xfwm4", notifications=None)
-        self.desktop.start()
-        self.addCleanup(self.desktop.stop)
-        record = os.path.join(self.desktop.logs, "bus.jsonl")
-        monitor = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "dbusmenu_monitor.py"),
-                                    self.desktop.session_address, record])
-        self.addCleanup(monitor.wait)
-        self.addCleanup(monitor.terminate)
-        self.bus = BusRecord(record)
-        wait_for(lambda: os.path.exists(record) and self.bus.messages(), what="the bus monitor")
-        xml = os.path.join(self.desktop.home, ".config/xfce4/xfconf/xfce-perchannel-xml")
-        os.makedirs(xml)
-        with open(os.path.join(xml, "xfce4-panel.xml"), "w") as out:
-            out.write(PANEL_XML)
-        os.chown(os.path.join(self.desktop.home, ".config"), self.desktop.user.pw_uid,
-                 self.desktop.user.pw_gid)
-        for folder, children, files in os.walk(os.path.join(self.desktop.home, ".config")):
-            for name in children + files:
-                os.chown(os.path.join(folder, name), self.desktop.user.pw_uid,
-                         self.desktop.user.pw_gid)
-        scaled = {"GDK_SCALE": str(self.scale)}
-        self.desktop.spawn([XFCONFD], log="xfconfd")
-        self.desktop.spawn(["xfce4-panel"], log="panel", env=scaled)
-        self.desktop.spawn([NOTIFYD], log="notifyd", env=scaled)
+        self.start_desktop()
         bus = self.desktop.session_bus()
         for name in ("org.kde.StatusNotifierWatcher", "org.freedesktop.Notifications"):
             wait_for(lambda: self.desktop.has_service(bus, name), timeout=20, what=name)
         self.panel = bus.get_name_owner("org.kde.StatusNotifierWatcher")
+
+    def start_desktop(self):
+        self.desktop = DesktopSession(wm="xfwm4", notifications=None)
+        self.desktop.start()
+        self.addCleanup(self.desktop.stop)
+        self.bus = start_monitor(self)
+        self.write_user_file(".config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml", PANEL_XML)
+        scaled = {"GDK_SCALE": str(self.scale)}
+        self.desktop.spawn([XFCONFD], log="xfconfd")
+        self.desktop.spawn(["xfce4-panel"], log="panel", env=scaled)
+        self.desktop.spawn([NOTIFYD], log="notifyd", env=scaled)
+
+    def write_user_file(self, name, text):
+        """A file in the desktop user's home, with its folders, owned by the user."""
+        path = os.path.join(self.desktop.home, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as out:
+            out.write(text)
+        folder = path
+        while folder != self.desktop.home:
+            os.chown(folder, self.desktop.user.pw_uid, self.desktop.user.pw_gid)
+            folder = os.path.dirname(folder)
 
     def start_program(self, prefix=(), env=None):
         plugins = os.path.join(self.desktop.home, ".local/share/veltaro/Plugin")
@@ -188,15 +202,18 @@ class XfcePanelTest(unittest.TestCase):
         layout, relayouts = view
         self.assertEqual(relayouts, 0, "the menu was laid out anew while it opened")
         self.assertEqual(labels(layout), captions)
-        self.assertEqual(len(layout[2][SHUTDOWN][2]), SHUTDOWN_ITEMS)
+        if self.reads_submenus_at_once:
+            self.assertEqual(len(layout[2][SHUTDOWN][2]), SHUTDOWN_ITEMS)
 
     def test_the_first_menu_is_whole_after_a_start_and_after_a_language_switch(self):
         os.makedirs(SHOTS, exist_ok=True)
         self.start_program()
-        self.assert_whole(self.right_click_menu("xfce-menu-en-%dx.png" % self.scale), ENGLISH)
+        self.assert_whole(self.right_click_menu("%s-menu-en-%dx.png" % (self.name, self.scale)),
+                          ENGLISH)
         switched = self.desktop.run([CLI, "open", "chinese"])
         self.assertEqual(switched.returncode, 0, switched.stderr)
-        self.assert_whole(self.right_click_menu("xfce-menu-zh-%dx.png" % self.scale), CHINESE)
+        self.assert_whole(self.right_click_menu("%s-menu-zh-%dx.png" % (self.name, self.scale)),
+                          CHINESE)
 
     @unittest.skipUnless(FAKETIME, "libfaketime is not installed")
     def test_the_chime_reaches_the_real_notification_daemon(self):
@@ -213,6 +230,23 @@ class XfcePanelTest(unittest.TestCase):
         wait_for(lambda: [m for m in self.bus.messages() if m["type"] == "call"
                           and m["member"] == "CloseNotification" and m["args"] == shown["args"]],
                  timeout=15, what="the notification to be closed")
+
+
+class LxqtPanelTest(XfcePanelTest):
+    """lxqt-panel's status notifier on openbox, with dunst."""
+    name = "lxqt"
+    reads_submenus_at_once = False  # it asks for a submenu's items when that opens
+
+    def start_desktop(self):
+        self.desktop = DesktopSession(wm="openbox", notifications="dunst")
+        self.desktop.start()
+        self.addCleanup(self.desktop.stop)
+        self.bus = start_monitor(self)
+        self.write_user_file(".config/lxqt/panel.conf",
+                             "[General]\npanels=panel1\n\n[panel1]\nplugins=statusnotifier\n"
+                             "position=Top\npanelSize=26\niconSize=16\n\n"
+                             "[statusnotifier]\ntype=statusnotifier\n")
+        self.desktop.spawn(["lxqt-panel"], log="panel", env={"QT_QPA_PLATFORM": "xcb"})
 
 
 def icon_sizes(bus, program):
@@ -239,13 +273,7 @@ class WaybarTest(unittest.TestCase):
         self.desktop = DesktopSession(wm="sway", notifications="dunst")
         self.desktop.start()
         self.addCleanup(self.desktop.stop)
-        record = os.path.join(self.desktop.logs, "bus.jsonl")
-        monitor = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "dbusmenu_monitor.py"),
-                                    self.desktop.session_address, record])
-        self.addCleanup(monitor.wait)
-        self.addCleanup(monitor.terminate)
-        self.bus = BusRecord(record)
-        wait_for(lambda: os.path.exists(record) and self.bus.messages(), what="the bus monitor")
+        self.bus = start_monitor(self)
         config = os.path.join(self.desktop.folder, "waybar.json")
         with open(config, "w") as out:
             json.dump({"layer": "top", "position": "top", "height": 26,
