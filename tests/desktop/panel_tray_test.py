@@ -140,8 +140,8 @@ class XfcePanelTest(unittest.TestCase):
 
     def start_desktop(self):
         self.desktop = DesktopSession(wm="xfwm4", notifications=None)
+        self.addCleanup(self.desktop.stop)  # also after a start that failed half-way
         self.desktop.start()
-        self.addCleanup(self.desktop.stop)
         self.bus = start_monitor(self)
         self.write_user_file(".config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml", PANEL_XML)
         scaled = {"GDK_SCALE": str(self.scale)}
@@ -239,8 +239,8 @@ class LxqtPanelTest(XfcePanelTest):
 
     def start_desktop(self):
         self.desktop = DesktopSession(wm="openbox", notifications="dunst")
+        self.addCleanup(self.desktop.stop)  # also after a start that failed half-way
         self.desktop.start()
-        self.addCleanup(self.desktop.stop)
         self.bus = start_monitor(self)
         self.write_user_file(".config/lxqt/panel.conf",
                              "[General]\npanels=panel1\n\n[panel1]\nplugins=statusnotifier\n"
@@ -271,8 +271,8 @@ class WaybarTest(unittest.TestCase):
     def setUp(self):
         os.makedirs(SHOTS, exist_ok=True)
         self.desktop = DesktopSession(wm="sway", notifications="dunst")
+        self.addCleanup(self.desktop.stop)  # also after a start that failed half-way
         self.desktop.start()
-        self.addCleanup(self.desktop.stop)
         self.bus = start_monitor(self)
         config = os.path.join(self.desktop.folder, "waybar.json")
         with open(config, "w") as out:

@@ -102,8 +102,8 @@ class SwaySession(unittest.TestCase):
 
     def setUp(self):
         self.desktop = DesktopSession(wm="sway", notifications=self.notifications)
+        self.addCleanup(self.desktop.stop)  # also after a start that failed half-way
         self.desktop.start()
-        self.addCleanup(self.desktop.stop)
         self.sway = next(p for p in self.desktop._children if "sway" in p.args)
         recorder_socket = os.path.join(self.desktop.folder, "sway-recorder.sock")
         self.sway_ipc = SwayIpcRecorder(self.desktop.swaysock, recorder_socket)
