@@ -25,6 +25,7 @@
 #include "calendar/holidays.h"
 #include "platform/boot_tag.h"
 #include "platform/desktop_power_control.h"
+#include "platform/problem_report.h"
 #include "platform/program_folder.h"
 #include "platform/time_zone_watch.h"
 #include "platform/xdg_folders.h"
@@ -70,10 +71,11 @@ bool CDurmetDlg::OnInitDialog() {
     LoadRunLog();
     StartTray();
     StartHeartbeat();
+    // Working-day plans ring by the holiday file's official schedule.
+    LoadHolidays();
     LoadRemindPlans();
     StartReminders();
     WatchTimeZone();
-    LoadHolidays();
     StartPluginDiscovery();
     return true;
 }
@@ -136,13 +138,14 @@ void CDurmetDlg::LoadRemindPlans() {
     ReportDataDocumentLoad(
         std::cerr, RemindFilePath(app_.DataFolder),
         LoadRemindFile(RemindDocument, app_.DataFolder, DataDocumentUse::kMend, now));
-    RemindSchedule = BuildRemindSchedule(RemindDocument, LocalDateTimeFromTm(LocalTime(now)));
+    RemindSchedule =
+        BuildRemindSchedule(RemindDocument, LocalDateTimeFromTm(LocalTime(now)), OfficialDays);
 }
 
 void CDurmetDlg::StartReminders() {
     remind_ = std::make_unique<RemindHost>(
         RemindHost::Setup{RemindDocument, RemindSchedule, app_.DataFolder, app_.AppLanguage, clock_,
-                          *power_, RemindHost::AlertTickFromEnvironment()});
+                          *power_, RemindHost::AlertTickFromEnvironment(), OfficialDays});
     remind_->Start();
     remind_->WatchResume(QDBusConnection::systemBus());
 }
@@ -155,6 +158,9 @@ void CDurmetDlg::WatchTimeZone() {
     }
     zoneWatch_ = std::make_unique<TimeZoneWatch>();
     if (!zoneWatch_->IsOpen()) {
+        ReportProblemOnce("zone-watch",
+                          "changes of the time zone can't be followed: the clock and the "
+                          "reminders keep the zone of the start");
         return;
     }
     auto* notifier = new QSocketNotifier(zoneWatch_->Descriptor(), QSocketNotifier::Read, this);
@@ -175,6 +181,8 @@ void CDurmetDlg::LoadHolidays() {
     ReportDataDocumentLoad(std::cerr, file,
                            LoadDataDocument(HolidayDocument, file, fresh, DataDocumentUse::kMend,
                                             clock_.NowSeconds()));
+    // The user's file holds the years it imported; the shipped file the rest.
+    OfficialDays = EffectiveOfficialSchedule(HolidayDocument, fresh.shippedFile);
 }
 
 void CDurmetDlg::CreateView() {
@@ -299,6 +307,7 @@ void CDurmetDlg::OpenCalendar() {
     }
     CalendarWindowOpen = true;
     CQuorvaneCalendarDlg calendar(HolidayDocument, app_.AppLanguage, clock_, ToolWindowParent());
+    calendar.ShowOfficialSchedule(OfficialDays);
     calendar.exec();
     CalendarWindowOpen = false;
 }

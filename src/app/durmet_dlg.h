@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "calendar/official_schedule.h"
 #include "platform/clock.h"
 #include "platform/exit_signal.h"
 #include "platform/power_control.h"
@@ -56,6 +57,7 @@ public:
     PastRuns RunLog;
     CTessvarXmlParse RemindDocument;
     CTessvarXmlParse HolidayDocument;
+    OfficialSchedule OfficialDays;
     veltaro::RemindSchedule RemindSchedule;
     // Tray menus open at the moment; memory is not trimmed meanwhile.
     int MenuOpenCount = 0;

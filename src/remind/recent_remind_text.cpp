@@ -46,24 +46,26 @@ RecentRemindTexts DatePlanTexts(const RemindPlan& plan, const LocalDate& today) 
     return texts;
 }
 
-RecentRemindTexts WeeklyPlanTexts(const RemindPlan& plan, int language, const LocalDate& today) {
+RecentRemindTexts WeeklyPlanTexts(const RemindPlan& plan, int language, const LocalDate& today,
+                                  const OfficialSchedule& schedule) {
     const bool chinese = ShowsChineseTexts(language);
-    const std::optional<int> ahead = DaysToWeeklyDate(today, plan.weekdays);
-    if (!ahead) {
+    const std::optional<LocalDate> next = NextPlanWeeklyDate(plan, today, schedule);
+    if (!next) {
         return {std::string(chinese ? "无指定星期 " : "No Week ") + TimeOfDayText(plan), ""};
     }
     const auto& names = chinese ? kChineseWeekdayNames : kEnglishWeekdayNames;
-    const int weekday = IsoWeekday(AddDays(today, *ahead));
-    return {std::string(names[static_cast<std::size_t>(weekday - 1)]) + ' ' + TimeOfDayText(plan),
-            std::to_string(*ahead)};
+    return {std::string(names[static_cast<std::size_t>(IsoWeekday(*next) - 1)]) + ' ' +
+                TimeOfDayText(plan),
+            std::to_string(DaysBetween(today, *next))};
 }
 
 }  // namespace
 
-RecentRemindTexts RecentRemindText(const RemindPlan& plan, int language, const LocalDateTime& now) {
+RecentRemindTexts RecentRemindText(const RemindPlan& plan, int language, const LocalDateTime& now,
+                                   const OfficialSchedule& schedule) {
     const LocalDate today = DateOf(now);
     return plan.kind == RemindPlanKind::Date ? DatePlanTexts(plan, today)
-                                             : WeeklyPlanTexts(plan, language, today);
+                                             : WeeklyPlanTexts(plan, language, today, schedule);
 }
 
 }  // namespace veltaro

@@ -193,12 +193,19 @@ const DayCell& MonthGridCell::Cell() const {
     return table_->Grid()->Grid().cells[static_cast<std::size_t>(row_ * kGridColumns + column_)];
 }
 
-// The name is what the cell shows, its lines joined by a blank; the description its kind.
+// The name is what the cell shows, its lines joined by a blank, then what its schedule mark
+// means; the description its kind.
 QString MonthGridCell::text(QAccessible::Text type) const {
     const DayCell& cell = Cell();
     switch (type) {
-        case QAccessible::Name:
-            return QString::fromStdString(cell.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        case QAccessible::Name: {
+            QString name =
+                QString::fromStdString(cell.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (!cell.scheduleDescription.empty()) {
+                name += QStringLiteral(", ") + QString::fromStdString(cell.scheduleDescription);
+            }
+            return name;
+        }
         case QAccessible::Description:
             return cell.day == 0 ? QString()
                                  : KindDescription(cell.kind, table_->Grid()->Language());

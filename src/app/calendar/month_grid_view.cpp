@@ -1,8 +1,10 @@
 #include "app/calendar/month_grid_view.h"
 
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "app/calendar/month_grid_accessible.h"
 
@@ -79,15 +81,36 @@ QRect MonthGridView::SelectedCellRect() const {
     return {};
 }
 
-std::optional<int> MonthGridView::DayAt(const QPoint& point) const {
+const DayCell* MonthGridView::CellAt(const QPoint& point) const {
     if (!rect().contains(point) || grid_.year == 0) {
-        return std::nullopt;
+        return nullptr;
     }
     // Division toward zero: a point in the header row falls into the first row of days.
     const int row = (point.y() - kHeaderHeight) / kCellHeight;
     const int column = point.x() / kCellWidth;
-    const int day = grid_.cells[static_cast<std::size_t>(row * kGridColumns + column)].day;
-    return day == 0 ? std::nullopt : std::optional<int>(day);
+    return &grid_.cells[static_cast<std::size_t>(row * kGridColumns + column)];
+}
+
+std::optional<int> MonthGridView::DayAt(const QPoint& point) const {
+    const DayCell* cell = CellAt(point);
+    return cell == nullptr || cell->day == 0 ? std::nullopt : std::optional<int>(cell->day);
+}
+
+// The tooltip says what a day's schedule mark means.
+bool MonthGridView::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QWidget::event(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const DayCell* cell = CellAt(help->pos());
+    if (cell != nullptr && !cell->scheduleDescription.empty()) {
+        QToolTip::showText(help->globalPos(), QString::fromStdString(cell->scheduleDescription),
+                           this, CellRect(cell->row, cell->column));
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void MonthGridView::paintEvent(QPaintEvent*) {
@@ -102,7 +125,27 @@ void MonthGridView::paintEvent(QPaintEvent*) {
     for (const DayCell& cell : grid_.cells) {
         DrawCell(painter, cell.kind, QString::fromStdString(cell.text),
                  CellRect(cell.row, cell.column));
+        DrawScheduleMark(painter, cell);
     }
+}
+
+// A small mark in the cell's top right corner, in the cell's own text colour, so the cell keeps
+// its colours.
+void MonthGridView::DrawScheduleMark(QPainter& painter, const DayCell& cell) const {
+    if (cell.scheduleMark.empty()) {
+        return;
+    }
+    // Clear of the border lines, which are the cell's left and top pixels.
+    const QRect inner = CellRect(cell.row, cell.column).adjusted(2, 2, -3, -1);
+    QFont font = painter.font();
+    font.setPointSizeF(font.pointSizeF() * 0.8);
+    font.setBold(true);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(ColoursOf(cell.kind).text);
+    painter.drawText(inner, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                     QString::fromStdString(cell.scheduleMark));
+    painter.restore();
 }
 
 // Left and top edges only: the neighbours' edges and the frame close each cell.

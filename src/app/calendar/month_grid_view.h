@@ -42,11 +42,14 @@ signals:
     void dayClicked(int day);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void DrawCell(QPainter& painter, CellKind kind, const QString& text, const QRect& cell) const;
+    void DrawScheduleMark(QPainter& painter, const DayCell& cell) const;
+    const DayCell* CellAt(const QPoint& point) const;
     QRect SelectedCellRect() const;
 
     MonthGrid grid_;

@@ -220,13 +220,19 @@ void CQuorvaneCalendarDlg::StepMonth(int step) {
     PaintMonth(year, month, selection_.day, true);
 }
 
+void CQuorvaneCalendarDlg::ShowOfficialSchedule(const OfficialSchedule& schedule) {
+    officialSchedule_ = &schedule;
+    PaintMonth(selection_.year, selection_.month, selection_.day, true);
+}
+
 void CQuorvaneCalendarDlg::SelectInLists(int year, int month) {
     YearList->setCurrentIndex(year - kFirstCalendarYear);
     MonthList->setCurrentIndex(month - 1);
 }
 
 void CQuorvaneCalendarDlg::PaintMonth(int year, int month, int day, bool full) {
-    std::optional<MonthGrid> grid = BuildMonthGrid(holidayRoot_, year, month, day, language_);
+    std::optional<MonthGrid> grid =
+        BuildMonthGrid(holidayRoot_, year, month, day, language_, *officialSchedule_);
     if (!grid) {
         return;
     }

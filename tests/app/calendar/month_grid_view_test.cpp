@@ -6,11 +6,15 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
+#include "calendar/official_schedule.h"
 #include "platform/interface_language.h"
 #include "widget_test_support.h"
 #include "xml/tessvar_xml_parse.h"
@@ -265,6 +269,86 @@ TEST_F(MonthGridViewTest, AScreenReaderReadsEachCellAsTheModelHasIt) {
         EXPECT_EQ(
             table->tableInterface()->cellAt(3, 5)->text(QAccessible::Description),
             language == kLanguageChinese ? QStringLiteral("周末") : QStringLiteral("Weekend"));
+    }
+}
+
+// The Mid-Autumn break of 2024 as its notice set it: 15 to 17 September off, the Saturday
+// before made a working day.
+OfficialSchedule MidAutumn2024() {
+    OfficialSchedule schedule;
+    std::vector<ScheduleDay> days = {
+        {{2024, 9, 14}, ScheduleDayKind::MakeUpWorkday, "中秋节", "Mid-autumn Festival"}};
+    for (int day = 15; day <= 17; ++day) {
+        days.push_back({{2024, 9, day}, ScheduleDayKind::DayOff, "中秋节", "Mid-autumn Festival"});
+    }
+    schedule.SetYear(2024, days);
+    return schedule;
+}
+
+// The marks are drawn in the top right corner of their cells and nowhere else: every other pixel
+// of the grid is as it was without them.
+TEST_F(MonthGridViewTest, MarksTheScheduleOnlyInTheCornerOfItsDays) {
+    const OfficialSchedule schedule = MidAutumn2024();
+    for (const int language : {kLanguageChinese, kLanguageEnglish}) {
+        SCOPED_TRACE(language);
+        Show(2024, 9, 10, language);
+        const QImage plain = Picture();
+        const MonthGrid grid = *BuildMonthGrid(holidays, 2024, 9, 10, language, schedule);
+        view.ShowMonth(grid, language);
+        const QImage marked = Picture();
+        QRegion corners;
+        int markedDays = 0;
+        for (const DayCell& cell : grid.cells) {
+            if (!cell.scheduleMark.empty()) {
+                const QRect rect = DayCellRect(cell.row, cell.column);
+                corners +=
+                    QRect(rect.center().x(), rect.top(), rect.width() / 2, rect.height() / 2);
+                ++markedDays;
+            }
+        }
+        EXPECT_EQ(markedDays, 4);
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) != marked.pixel(x, y)) {
+                    EXPECT_TRUE(corners.contains(QPoint(x, y))) << x << ',' << y;
+                    ++changed;
+                }
+            }
+        }
+        EXPECT_GT(changed, 4 * 10);  // every mark left some ink
+    }
+}
+
+TEST_F(MonthGridViewTest, TheTooltipAndTheScreenReaderSayWhatAMarkMeans) {
+    const MonthGrid grid =
+        *BuildMonthGrid(holidays, 2024, 9, 10, kLanguageChinese, MidAutumn2024());
+    view.ShowMonth(grid, kLanguageChinese);
+    view.show();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(table, nullptr);
+    const struct {
+        int row;
+        int column;
+        QString name;
+        QString tooltip;
+    } cases[] = {
+        {3, 0, QStringLiteral("16 十四, 中秋节 放假"), QStringLiteral("中秋节 放假")},
+        {2, 5, QStringLiteral("14 十二, 中秋节 调休上班"), QStringLiteral("中秋节 调休上班")},
+        {3, 3, QStringLiteral("19 十七"), QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(table->tableInterface()->cellAt(c.row, c.column)->text(QAccessible::Name),
+                  c.name);
+        const QPoint point = MonthGridView::CellRect(c.row, c.column).center();
+        QHelpEvent help(QEvent::ToolTip, point, view.mapToGlobal(point));
+        QApplication::sendEvent(&view, &help);
+        // A day without a mark leaves the event to others and shows no tip of its own.
+        EXPECT_EQ(help.isAccepted(), !c.tooltip.isEmpty()) << c.row;
+        if (!c.tooltip.isEmpty()) {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), c.tooltip);
+        }
     }
 }
 
