@@ -1,11 +1,11 @@
 #include "app/durmet_app.h"
 
 #include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QDBusConnection>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "app/command_ids.h"
@@ -25,10 +25,13 @@ namespace veltaro {
 namespace {
 
 constexpr char kVersion[] = "6.0";
-// The old instance answers once its exit steps are done; this only guards against a hung one.
-constexpr std::chrono::seconds kHandOverTimeout{30};
-constexpr int kHandOverPolls = 50;
-constexpr std::chrono::milliseconds kHandOverPollInterval{20};
+// The old instance answers once its exit steps are done, which takes well under a second; one
+// that does not answer in this time is stuck (its UI thread in a plug-in call) and gets SIGTERM,
+// which its exit watchdog answers.
+constexpr std::chrono::seconds kHandOverTimeout{3};
+// How long an old instance may take to end once it was told to; then it is killed, since two
+// instances must never run side by side.
+constexpr std::chrono::seconds kEndPatience{3};
 
 }  // namespace
 
@@ -60,15 +63,15 @@ bool CDurmetApp::InitInstance() {
         // Two starts at the same moment take turns from the hand-over to the writing of "HWND",
         // so that exactly one instance remains and the previous run is merged once.
         const FileLock startLock(DataFolder / ".veltaro.lock");
-        const std::optional<int> previous = HandOverFromPreviousInstance();
+        AwaitEndOf(HandOverFromPreviousInstance());
         ReadLanguage();
-        if (previous) {
-            WaitForPreviousInstanceToClear(*previous);
-        }
         CreateMainWindow();
         ListenForCommands();
         ReportIfUnsaved(Settings().WriteDword("HWND", static_cast<std::uint32_t>(::getpid())));
     }
+    // No plug-in code runs while the start lock is held: a plug-in that hangs must not hold up
+    // the next start.
+    mainWindow_->StartPlugins();
     ::malloc_trim(0);
     return true;
 }
@@ -93,9 +96,9 @@ void CDurmetApp::ReadBackground() {
     std::error_code ignored;
     if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(shipped, ignored) &&
         std::filesystem::copy_file(shipped, beside, ignored)) {
-        std::filesystem::permissions(beside, std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_write,
-                                     ignored);
+        std::filesystem::permissions(
+            beside, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            ignored);
     }
     BackgroundPath = beside.string();
     if (std::optional<std::string> stored = settings_->ReadPathString("Background")) {
@@ -103,11 +106,12 @@ void CDurmetApp::ReadBackground() {
     }
 }
 
-// Asks the running instance to exit; its id when one answered, i.e. it has run its exit steps. It
-// is the one in "HWND", or, when the settings can't tell (unwritable, missing, stale), whichever
-// instance socket answers: one instance must not depend on a writable settings file. Sockets that
-// nobody answers were left by a killed instance and go.
-std::optional<int> CDurmetApp::HandOverFromPreviousInstance() {
+// Asks the running instance to exit; the ids of the live instances that were asked. It is the one
+// in "HWND", or, when the settings can't tell (unwritable, missing, stale), whichever instance
+// socket answers: one instance must not depend on a writable settings file. Sockets that nobody
+// answers were left by a killed instance and go; an instance that listens but does not answer
+// is told to end by SIGTERM.
+std::vector<int> CDurmetApp::HandOverFromPreviousInstance() {
     const int self = ::getpid();
     const auto recorded = static_cast<int>(settings_->ReadFourBytes("HWND").value_or(0));
     std::vector<int> candidates = InstanceSocketIds(RuntimeDir());
@@ -115,7 +119,7 @@ std::optional<int> CDurmetApp::HandOverFromPreviousInstance() {
         std::erase(candidates, recorded);
         candidates.insert(candidates.begin(), recorded);
     }
-    std::optional<int> handedOver;
+    std::vector<int> asked;
     for (const int id : candidates) {
         if (id == self) {
             continue;
@@ -123,7 +127,7 @@ std::optional<int> CDurmetApp::HandOverFromPreviousInstance() {
         const std::filesystem::path socket = InstanceSocketPath(RuntimeDir(), id);
         switch (SendInstanceCommand(socket, kCommandExit, kHandOverTimeout)) {
             case SendOutcome::Answered:
-                handedOver = id;
+                asked.push_back(id);
                 break;
             case SendOutcome::NobodyListening: {
                 std::error_code ignored;
@@ -131,24 +135,29 @@ std::optional<int> CDurmetApp::HandOverFromPreviousInstance() {
                 break;
             }
             case SendOutcome::NoAnswer:
+                ::kill(id, SIGTERM);
+                asked.push_back(id);
                 break;
         }
     }
-    return handedOver;
+    return asked;
 }
 
-// Until "HWND" is cleared, or, where the settings can't be written, the old instance's socket is
-// gone.
-void CDurmetApp::WaitForPreviousInstanceToClear(int previous) {
-    const std::filesystem::path socket = InstanceSocketPath(RuntimeDir(), previous);
-    for (int poll = 0; poll < kHandOverPolls; ++poll) {
-        std::this_thread::sleep_for(kHandOverPollInterval);
-        std::error_code ignored;
-        if (settings_->ReadFourBytes("HWND").value_or(0) == 0 ||
-            !std::filesystem::exists(socket, ignored)) {
-            return;
-        }
+// Every instance holds the instance lock until its process is gone, its plug-ins' last calls
+// included: only then does the marker of a plug-in call it left tell the truth, and only then may
+// this one run. One that does not end in time is killed.
+void CDurmetApp::AwaitEndOf(const std::vector<int>& previous) {
+    const std::filesystem::path lockFile = DataFolder / ".veltaro.instance.lock";
+    instanceLock_ = std::make_unique<FileLock>(lockFile, kEndPatience);
+    if (instanceLock_->Held()) {
+        return;
     }
+    for (const int id : previous) {
+        ReportProblemOnce("stuck-instance", "the running Veltaro (process " + std::to_string(id) +
+                                                ") did not end when asked; it is killed");
+        ::kill(id, SIGKILL);
+    }
+    instanceLock_ = std::make_unique<FileLock>(lockFile, kEndPatience);
 }
 
 void CDurmetApp::ReadLanguage() {

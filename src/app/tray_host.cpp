@@ -195,6 +195,10 @@ void TrayHost::Chime(std::int64_t hourSeconds) {
                    QString::fromStdString(ChimeText(hour, app_.AppLanguage)));
 }
 
+void TrayHost::Notify(const std::string& body) {
+    notifier_.Show(QString::fromUtf8(kChimeSummary), QString::fromStdString(body));
+}
+
 void TrayHost::TrimMemory(bool topOfHour) {
     if (ShouldTrimMemory(ResidentBytes(), topOfHour, window_.MenuOpenCount)) {
         ::malloc_trim(0);

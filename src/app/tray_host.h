@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/chime_notifier.h"
@@ -39,6 +40,8 @@ public:
     void Stop();
     // The wall clock was set or the time zone changed: shows the time anew and aims again.
     void ClockChanged();
+    // Tells the user something that needs no answer, as the chime is shown.
+    void Notify(const std::string& body);
 
 private:
     void OnTrayAppeared();

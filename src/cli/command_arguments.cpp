@@ -42,6 +42,8 @@ private:
         } else if (accepted_.periods &&
                    (argument == "--days" || argument == "--weeks" || argument == "--months")) {
             ReadPeriods(argument.substr(2), parsed);
+        } else if (argument == "--retry" && accepted_.retry) {
+            ReadRetry(parsed);
         } else if (!ReadFlag(argument, parsed)) {
             ReadOther(argument, parsed);
         }
@@ -96,6 +98,15 @@ private:
             parsed.language = *value == "zh" ? kLanguageChinese : kLanguageEnglish;
         } else {
             parsed.error = "--lang needs zh or en, not " + QuotedInput(*value);
+        }
+    }
+
+    void ReadRetry(CommandArguments& parsed) {
+        const std::string* value = TakeValue();
+        if (value == nullptr || value->empty()) {
+            parsed.error = "--retry needs a plug-in's file name";
+        } else {
+            parsed.retry = *value;
         }
     }
 

@@ -19,6 +19,7 @@ struct CommandOptionSet {
     bool schedule = false;  // --schedule
     bool summary = false;   // --summary
     bool periods = false;   // --days N, --weeks N, --months N
+    bool retry = false;     // --retry NAME
     bool operands = false;  // arguments that are not options
 };
 
@@ -34,6 +35,8 @@ struct CommandArguments {
     // "days", "weeks" or "months" and how many of them; empty when not given.
     std::string periodUnit;
     int periodCount = 0;
+    // The NAME of --retry; empty when not given.
+    std::string retry;
     bool help = false;
     std::vector<std::string> operands;  // in their order
     std::string error;                  // the first problem of the arguments; empty when none

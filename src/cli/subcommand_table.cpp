@@ -2,6 +2,7 @@
 #include "cli/command_defaults.h"
 #include "cli/log_command.h"
 #include "cli/open_command.h"
+#include "cli/plugins_command.h"
 #include "cli/remind_command.h"
 #include "cli/subcommand.h"
 #include "cli/usage_command.h"
@@ -35,6 +36,7 @@ constexpr Subcommand kSubcommands[] = {
     {"remind", kRemindUsage, kRemindSummary, OnThisComputer<RunRemindCommand>},
     {"usage", kUsageUsage, kUsageSummary, UsageCommand},
     {"open", kOpenUsage, kOpenSummary, OpenCommand},
+    {"plugins", kPluginsUsage, kPluginsSummary, PluginsCommand},
 };
 
 }  // namespace

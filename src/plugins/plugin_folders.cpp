@@ -19,6 +19,13 @@ std::vector<std::filesystem::path> PluginFolders(const std::string& programDirec
     return folders;
 }
 
+std::vector<std::filesystem::path> PluginFoldersOfProgram(const std::string& programDirectory,
+                                                          const std::filesystem::path& dataFolder,
+                                                          const std::filesystem::path& dataHome) {
+    return PluginFolders(programDirectory, std::filesystem::path(programDirectory) == dataFolder,
+                         dataHome);
+}
+
 std::vector<std::filesystem::path> ListPluginFiles(
     const std::vector<std::filesystem::path>& folders) {
     std::vector<std::filesystem::path> files;
