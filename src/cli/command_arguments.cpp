@@ -81,11 +81,18 @@ private:
         }
     }
 
-    void ReadDataFolder(CommandArguments& parsed) {
+    // The value of an option that needs a non-empty one; else nullptr, and `problem` is the error.
+    const std::string* TakeNonEmptyValue(const char* problem, CommandArguments& parsed) {
         const std::string* value = TakeValue();
         if (value == nullptr || value->empty()) {
-            parsed.error = "--data-dir needs a folder";
-        } else {
+            parsed.error = problem;
+            return nullptr;
+        }
+        return value;
+    }
+
+    void ReadDataFolder(CommandArguments& parsed) {
+        if (const std::string* value = TakeNonEmptyValue("--data-dir needs a folder", parsed)) {
             parsed.dataFolder = *value;
         }
     }
@@ -102,10 +109,8 @@ private:
     }
 
     void ReadRetry(CommandArguments& parsed) {
-        const std::string* value = TakeValue();
-        if (value == nullptr || value->empty()) {
-            parsed.error = "--retry needs a plug-in's file name";
-        } else {
+        if (const std::string* value =
+                TakeNonEmptyValue("--retry needs a plug-in's file name", parsed)) {
             parsed.retry = *value;
         }
     }
