@@ -12,6 +12,7 @@
 
 #include "app/calendar/month_grid_view.h"
 #include "app/calendar/quorvane_calendar_dlg.h"
+#include "calendar/calendar.h"
 #include "platform/clock.h"
 #include "xml/tessvar_xml_parse.h"
 
@@ -30,6 +31,22 @@ const veltaro::CTessvarXmlParse& ShippedHolidays() {
     }
     return root;
 }
+
+// The term-day lookups of a full paint, beside the paint itself: the two terms of each month of
+// 2024 in turn.
+void BM_TermDaysOfAMonth(benchmark::State& state) {
+    const veltaro::CCalendar calendar;
+    int month = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(calendar.SolarTermDay(2024, 2 * month - 2));
+        benchmark::DoNotOptimize(calendar.SolarTermDay(2024, 2 * month - 1));
+        month = month % 12 + 1;
+    }
+    state.counters["per_call"] = benchmark::Counter(
+        2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("the two terms of a month");
+}
+BENCHMARK(BM_TermDaysOfAMonth);
 
 // One iteration per month of 2024 in turn: the grid model, then the paint into an image.
 void BM_FullPaintOfAMonth(benchmark::State& state) {

@@ -38,15 +38,20 @@ void BM_SolarToLunarFullRange(benchmark::State& state) {
 }
 BENCHMARK(BM_SolarToLunarFullRange)->Unit(benchmark::kMillisecond);
 
+// One iteration looks up the 24 term days of a year, the years running through 1900..2100;
+// "per_call" is the figure to watch.
 void BM_SolarTermDaysOfYear(benchmark::State& state) {
+    constexpr int kTerms = 24;
     const veltaro::CCalendar calendar;
     int year = 1900;
     for (auto _ : state) {
-        for (int term = 0; term < 24; ++term) {
+        for (int term = 0; term < kTerms; ++term) {
             benchmark::DoNotOptimize(calendar.SolarTermDay(year, term));
         }
         year = year == 2100 ? 1900 : year + 1;
     }
+    state.counters["per_call"] = benchmark::Counter(
+        kTerms, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SolarTermDaysOfYear);
 

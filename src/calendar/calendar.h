@@ -8,8 +8,8 @@
 
 namespace veltaro {
 
-// Calendar arithmetic over the fixed lunar year table (lunar years 1900 to 2099) and the mean
-// solar-term offsets. Holds no data: create one wherever it is needed, from any thread.
+// Calendar arithmetic over the fixed lunar year table (lunar years 1900 to 2099) and the table of
+// solar-term days (1900 to 2100). Holds no data: create one wherever it is needed, from any thread.
 //
 // Every operation has a defined result for every argument: where the tables have no answer the
 // result says so (no lunar date, 0 days, the empty name) instead of reading past a table.
@@ -47,12 +47,9 @@ public:
     // for any other index.
     std::string SolarTermName(int term) const;
 
-    // The instant of solar term 0..23 of a Gregorian year, in whole seconds since 1970-01-01 UTC
-    // (truncated toward zero); empty for any other index.
-    std::optional<std::int64_t> SolarTermInstant(int year, int term) const;
-
-    // The day of the month, in UTC, on which solar term 0..23 falls in the Gregorian year; term n
-    // falls in month n / 2 + 1. 0 for any other index.
+    // The day of the month on which solar term 0..23 falls in a Gregorian year from 1900 to 2100:
+    // the day, in China Standard Time (UTC+8), on which the Sun's apparent longitude reaches
+    // 285 + 15 * term degrees. Term n falls in month n / 2 + 1. 0 for any other index or year.
     int SolarTermDay(int year, int term) const;
 };
 

@@ -35,7 +35,7 @@ int RunTermsCommand(std::span<const std::string> arguments, const CalendarContex
         return *status;
     }
     std::string problem;
-    // Only the calendar's years: far from 1900 the mean tropical year drifts from the sky.
+    // Only the years of the term-day table.
     const auto range = ReadOperandRange<int>(parsed.operands, "YEAR", ReadCalendarYear, problem);
     if (!range) {
         return ReportBadArguments(kCommand, problem, err);

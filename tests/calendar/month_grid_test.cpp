@@ -110,6 +110,10 @@ TEST_F(MonthGridTest, ChineseCellsCarryTheLunarOrSolarTermLine) {
         {2024, 9, 21, "21\n十九", CellKind::Holiday},    // a holiday before a Saturday
         {2024, 9, 18, "18\n十六", CellKind::Holiday},
         {2024, 6, 10, "10\n初五", CellKind::Holiday},  // seven holidays
+        // Terms late in the evening, China Standard Time, are shown on their own day.
+        {2023, 6, 21, "21\n夏至", CellKind::SolarTerm},  // 22:57
+        {2026, 6, 5, "5\n芒种", CellKind::SolarTerm},    // 23:48
+        {2026, 6, 6, "6\n廿一", CellKind::Weekend},
         // The edges of the lunar table: no lunar date, no lunar line, but the solar terms.
         {1900, 1, 15, "15", CellKind::Plain},
         {1900, 1, 6, "6\n小寒", CellKind::SolarTerm},

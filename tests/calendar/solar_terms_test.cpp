@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 
 #include "calendar/calendar.h"
 #include "calendar/gregorian.h"
@@ -9,75 +8,61 @@
 namespace veltaro {
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr int kFirstTableYear = 1900;
+constexpr int kLastTableYear = 2100;
+constexpr int kTermsPerYear = 24;
 
-CivilDate UtcDateOf(std::int64_t seconds) {
-    return CivilFromDays(FloorDiv(seconds, kSecondsPerDay));
-}
-
-std::int64_t UtcSeconds(int year, int month, int day, int hour, int minute) {
-    return DaysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60;
-}
-
-TEST(SolarTermDay, GivesTheUtcDayOfTheTerm) {
+// Published moments (China Standard Time) of terms; the first five were a day off while the days
+// came from a mean tropical year.
+TEST(SolarTermDay, GivesTheChinaStandardTimeDayOfTheTerm) {
     struct TermCase {
         int year, term, day;
+        const char* moment;
     };
     const TermCase cases[] = {
-        {2024, 0, 6},
-        {2024, 15, 23},
-        {2024, 23, 21},
-        {1950, 12, 8},
-        {1900, 0, 6},
-        // No such term.
-        {2024, 24, 0},
-        {2024, -1, 0},
+        {2023, 11, 21, "夏至 2023-06-21 22:57"}, {2024, 15, 22, "处暑 2024-08-22 22:55"},
+        {2026, 10, 5, "芒种 2026-06-05 23:48"},  {2030, 10, 5, "芒种 2030-06-05 22:44"},
+        {2040, 0, 6, "小寒 2040-01-06 02:03"},   {2024, 0, 6, "小寒 2024-01-06 04:49"},
+        {2024, 23, 21, "冬至 2024-12-21 17:20"}, {2000, 5, 20, "春分 2000-03-20 15:35"},
+        {1950, 12, 8, "小暑 1950-07-08 01:13"},  {1900, 0, 6, "小寒 1900-01-06 02:03"},
     };
     const CCalendar calendar;
     for (const TermCase& c : cases) {
-        EXPECT_EQ(calendar.SolarTermDay(c.year, c.term), c.day) << c.year << " term " << c.term;
+        EXPECT_EQ(calendar.SolarTermDay(c.year, c.term), c.day) << c.moment;
     }
 }
 
-TEST(SolarTermDay, IsADayOfTheMonthForAnyYear) {
+TEST(SolarTermDay, IsZeroOutsideTheTermsAndYearsOfTheTable) {
+    struct OutsideCase {
+        int year, term;
+    };
+    const OutsideCase cases[] = {
+        {2024, -1},      {2024, 24}, {1899, 0},  {2101, 23}, {-2147483647 - 1, 0},
+        {2147483647, 0}, {0, 0},     {1900, 24}, {2100, -1},
+    };
     const CCalendar calendar;
-    for (const int year : {-2147483647 - 1, -1, 0, 1800, 2101, 2147483647}) {
-        for (int term = 0; term < 24; ++term) {
+    for (const OutsideCase& c : cases) {
+        EXPECT_EQ(calendar.SolarTermDay(c.year, c.term), 0) << c.year << " term " << c.term;
+    }
+}
+
+// The Sun takes 14.7 to 15.8 days for 15 degrees of longitude, so consecutive term days lie 14 to
+// 16 days apart, across the turn of a year too; a shifted or misread row breaks the spacing.
+TEST(SolarTermDay, FallsInItsMonthFifteenDaysAfterThePreviousTerm) {
+    const CCalendar calendar;
+    std::int64_t previous = 0;
+    for (int year = kFirstTableYear; year <= kLastTableYear; ++year) {
+        for (int term = 0; term < kTermsPerYear; ++term) {
+            const int month = term / 2 + 1;
             const int day = calendar.SolarTermDay(year, term);
-            EXPECT_GE(day, 1) << year << " term " << term;
-            EXPECT_LE(day, 31) << year << " term " << term;
-        }
-    }
-}
-
-TEST(SolarTermInstant, CountsFromTheFirstTermOf1900) {
-    const CCalendar calendar;
-    // Term 0 of 1900 is the origin of the minute offsets, long before 1970.
-    EXPECT_EQ(calendar.SolarTermInstant(1900, 0), UtcSeconds(1900, 1, 6, 2, 5));
-
-    // 2024's winter solstice lies after 16:00 UTC: already the next day in China, yet its UTC
-    // day is the one shown.
-    const std::optional<std::int64_t> solstice = calendar.SolarTermInstant(2024, 23);
-    ASSERT_TRUE(solstice.has_value());
-    EXPECT_GE(*solstice, UtcSeconds(2024, 12, 21, 15, 30));
-    EXPECT_LT(*solstice, UtcSeconds(2024, 12, 21, 15, 31));
-
-    const std::optional<std::int64_t> lesserCold = calendar.SolarTermInstant(2024, 0);
-    ASSERT_TRUE(lesserCold.has_value());
-    EXPECT_GE(*lesserCold, UtcSeconds(2024, 1, 6, 2, 52));
-    EXPECT_LT(*lesserCold, UtcSeconds(2024, 1, 6, 2, 53));
-
-    EXPECT_EQ(calendar.SolarTermInstant(2024, 24), std::nullopt);
-}
-
-TEST(SolarTermInstant, FallsInItsMonthThroughoutTheCalendarRange) {
-    const CCalendar calendar;
-    for (int year = 1900; year <= 2100; ++year) {
-        for (int term = 0; term < 24; ++term) {
-            const CivilDate date = UtcDateOf(*calendar.SolarTermInstant(year, term));
-            ASSERT_EQ(date.year, year) << "term " << term;
-            ASSERT_EQ(date.month, term / 2 + 1) << year << " term " << term;
-            ASSERT_EQ(date.day, calendar.SolarTermDay(year, term)) << year << " term " << term;
+            ASSERT_GE(day, 1) << year << " term " << term;
+            ASSERT_LE(day, GregorianMonthDays(year, month)) << year << " term " << term;
+            const std::int64_t dayNumber = DaysFromCivil(year, month, day);
+            if (year > kFirstTableYear || term > 0) {
+                ASSERT_GE(dayNumber - previous, 14) << year << " term " << term;
+                ASSERT_LE(dayNumber - previous, 16) << year << " term " << term;
+            }
+            previous = dayNumber;
         }
     }
 }

@@ -91,12 +91,12 @@ TEST(LunarCommand, CoversTheWholeTable) {
 TEST(TermsCommand, WritesTheTermDaysOfEachYear) {
     const CliResult plain = RunCompanion({"terms", "2024"});
     EXPECT_EQ(plain.status, 0);
-    EXPECT_EQ(plain.out, "2024 6 20 4 19 5 20 4 19 5 20 5 21 6 22 7 23 7 22 8 23 7 22 6 21\n");
+    EXPECT_EQ(plain.out, "2024 6 20 4 19 5 20 4 19 5 20 5 21 6 22 7 22 7 22 8 23 7 22 6 21\n");
 
     const CliResult named = RunCompanion({"terms", "--names", "2024"});
     EXPECT_EQ(named.out,
               "2024 6:小寒 20:大寒 4:立春 19:雨水 5:惊蛰 20:春分 4:清明 19:谷雨 5:立夏 20:小满 "
-              "5:芒种 21:夏至 6:小暑 22:大暑 7:立秋 23:处暑 7:白露 22:秋分 8:寒露 23:霜降 "
+              "5:芒种 21:夏至 6:小暑 22:大暑 7:立秋 22:处暑 7:白露 22:秋分 8:寒露 23:霜降 "
               "7:立冬 22:小雪 6:大雪 21:冬至\n");
 
     const std::vector<std::string> all = LinesOf(RunCompanion({"terms", "1900", "2100"}).out);
