@@ -43,9 +43,9 @@
 namespace veltaro {
 namespace {
 
-// A plug-in call that runs this long once the program was told to end is taken as one that never
-// returns.
-constexpr std::chrono::milliseconds kStuckPluginCall{400};
+// A plug-in call that runs this long, and still runs this long after the program was told to
+// end, is taken as one that never returns.
+constexpr std::chrono::milliseconds kStuckPluginCall{500};
 
 PluginStateFiles PluginFiles() {
     return PluginStateFilesIn(DefaultSettingsPath().parent_path());
@@ -96,7 +96,8 @@ void CDurmetDlg::WatchExit() {
                               "a plug-in call does not return; Veltaro ends without it and leaves "
                               "that plug-in out from the next start");
             SaveRunAndSettings();
-        });
+        },
+        kStuckPluginCall);
 }
 
 bool CDurmetDlg::OnInitDialog() {

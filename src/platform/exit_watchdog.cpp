@@ -9,11 +9,13 @@ namespace {
 
 std::atomic<ExitWatchdog*> processWatchdog{nullptr};
 
+constexpr std::chrono::milliseconds kLookInterval{50};
+
 }  // namespace
 
 ExitWatchdog::ExitWatchdog(std::function<bool()> stuck, std::function<void()> rescue,
-                           std::chrono::milliseconds look)
-    : stuck_(std::move(stuck)), rescue_(std::move(rescue)), look_(look) {
+                           std::chrono::milliseconds grace)
+    : stuck_(std::move(stuck)), rescue_(std::move(rescue)), grace_(grace) {
     ::sem_init(&armed_, 0, 0);
     thread_ = std::thread([this] { Watch(); });
     processWatchdog.store(this);
@@ -34,12 +36,13 @@ void ExitWatchdog::Arm() {
 void ExitWatchdog::Watch() {
     while (::sem_wait(&armed_) != 0 && errno == EINTR) {
     }
+    const auto graceEnds = std::chrono::steady_clock::now() + grace_;
     while (!stopping_.load()) {
-        if (stuck_()) {
+        if (std::chrono::steady_clock::now() >= graceEnds && stuck_()) {
             rescue_();
             ::_exit(0);
         }
-        std::this_thread::sleep_for(look_);
+        std::this_thread::sleep_for(kLookInterval);
     }
 }
 

@@ -11,13 +11,15 @@ namespace veltaro {
 
 // Makes sure the program ends once it was told to, even when its UI thread never comes back from
 // a call into code the program does not control. Armed by any end request (from a signal handler
-// too); from then on it looks, on a thread of its own, whether the UI thread is stuck, and if so
-// runs `rescue` (which saves what must not be lost) and ends the process with status 0.
+// too); once `grace` has passed since, it looks on a thread of its own whether the UI thread is
+// stuck, and if so runs `rescue` (which saves what must not be lost) and ends the process with
+// status 0. The grace lets a call that was running when the end came (a plug-in's modal window,
+// say) return as the exit closes it.
 class ExitWatchdog {
 public:
     // `stuck` and `rescue` run on the watchdog's thread.
     ExitWatchdog(std::function<bool()> stuck, std::function<void()> rescue,
-                 std::chrono::milliseconds look = std::chrono::milliseconds(50));
+                 std::chrono::milliseconds grace);
     ~ExitWatchdog();
     ExitWatchdog(const ExitWatchdog&) = delete;
     ExitWatchdog& operator=(const ExitWatchdog&) = delete;
@@ -30,7 +32,7 @@ private:
 
     std::function<bool()> stuck_;
     std::function<void()> rescue_;
-    std::chrono::milliseconds look_;
+    std::chrono::milliseconds grace_;
     sem_t armed_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
