@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <set>
@@ -442,6 +443,23 @@ public:
                                       "' plugins " + arguments + " 2>&1");
     }
 
+    // What the companion lists once it lists all of `parts` (the start that is coming up has
+    // dealt with its plug-ins), or after ten seconds; an expected part missing fails the test.
+    std::string CompanionOnceItLists(const std::vector<std::string>& parts) const {
+        const auto listsAll = [&](const std::string& listing) {
+            return std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+                return listing.find(part) != std::string::npos;
+            });
+        };
+        std::string listing = Companion();
+        for (int look = 0; look < 200 && !listsAll(listing); ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            listing = Companion();
+        }
+        EXPECT_TRUE(listsAll(listing)) << listing;
+        return listing;
+    }
+
     // How many calls of the plug-in reached it so far.
     std::size_t CallsOf(const std::string& plugin) const {
         return CountOf(ReadText(calls), plugin + " ");
@@ -464,20 +482,14 @@ public:
     void ExpectNextStartLeavesItOut(const std::string& call) {
         StderrOfProgram stderrOfProgram(sandbox.ProgramFolder() / "stderr.txt");
         const std::size_t badCalls = CallsOf(bad_);
+        const std::size_t callsBefore = testing::LinesOf(calls).size();
         const pid_t next = Start();
         ASSERT_TRUE(sandbox.WaitUntilRunning(next));
-        // The other plug-in is loaded once the companion says so.
-        const std::string loaded = "loaded      " + PluginFile("single").string() + "\n";
-        std::string listing = Companion();
-        for (int look = 0; look < 200 && listing.find(loaded) == std::string::npos; ++look) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            listing = Companion();
-        }
-        EXPECT_NE(listing.find(loaded), std::string::npos) << listing;
-        EXPECT_NE(listing.find("skipped     " + BadPlugin().string() +
-                               ": the program ended during its call " + call),
-                  std::string::npos)
-            << listing;
+        // The other plug-in is loaded by this start, and the companion knows.
+        EXPECT_NE(testing::WaitForLine(calls, "single SetLanguage", callsBefore), "");
+        CompanionOnceItLists({"loaded      " + PluginFile("single").string() + "\n",
+                              "skipped     " + BadPlugin().string() +
+                                  ": the program ended during its call " + call});
         ::kill(next, SIGTERM);
         EXPECT_EQ(sandbox.WaitForExit(next), 0);
         EXPECT_EQ(CallsOf(bad_), badCalls) << "a skipped plug-in is not called";
@@ -564,8 +576,7 @@ TEST(ResidentProgram, ANewerStartEndsAnInstanceStuckInAPlugin) {
     ASSERT_TRUE(trouble.sandbox.WaitUntilRunning(second));
     EXPECT_FALSE(trouble.sandbox.IsAlive(first));
     EXPECT_EQ(trouble.sandbox.WaitForExit(first), 0);
-    EXPECT_NE(trouble.Companion().find("skipped     " + trouble.BadPlugin().string()),
-              std::string::npos);
+    trouble.CompanionOnceItLists({"skipped     " + trouble.BadPlugin().string()});
     ::kill(second, SIGTERM);
     EXPECT_EQ(trouble.sandbox.WaitForExit(second), 0);
 }
