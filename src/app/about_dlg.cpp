@@ -59,8 +59,6 @@ QString CAboutDlg::AboutText(int language) {
 
 CAboutDlg::CAboutDlg(int language, QWidget* parent) : QDialog(parent) {
     const bool chinese = ShowsChineseTexts(language);
-    // A window of its own (not owned by the hidden main window), so the taskbar lists it.
-    setWindowFlag(Qt::Window);
     setWindowTitle(chinese ? QStringLiteral("关于 Veltaro 6.0")
                            : QStringLiteral("About Veltaro 6.0"));
     setWindowIcon(AppIcon());
@@ -92,6 +90,8 @@ CAboutDlg::CAboutDlg(int language, QWidget* parent) : QDialog(parent) {
     layout->addWidget(secondLine, 1, 1);
     layout->addWidget(buttons, 0, 2, 2, 1, Qt::AlignTop);
     layout->addWidget(text, 2, 0, 1, 3);
+    // Fixed, so that a tiling window manager floats it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace veltaro

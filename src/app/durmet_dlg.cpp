@@ -19,6 +19,7 @@
 #include "app/process/process_dlg.h"
 #include "app/remind/remind_host.h"
 #include "app/run_history_view.h"
+#include "app/tool_window.h"
 #include "app/tray_host.h"
 #include "app/usage/usage_dlg.h"
 #include "calendar/holidays.h"
@@ -61,6 +62,7 @@ CDurmetDlg::CDurmetDlg(CDurmetApp& app)
                                                    QDBusConnection::sessionBus())),
       pluginCalls_(PluginFiles().callMarker) {
     MainWindowPtr = this;
+    KeepModalWindowsAboveMainWindow(*this);
     WatchExit();
     setWindowTitle(QStringLiteral("Veltaro"));
     QApplication::setWindowIcon(AppIcon());
@@ -239,6 +241,9 @@ void CDurmetDlg::WatchTimeZone() {
     }
     zoneWatch_ = std::make_unique<TimeZoneWatch>();
     if (!zoneWatch_->IsOpen()) {
+        ReportProblemOnce("zone-watch",
+                          "changes of the time zone can't be followed: the clock and the "
+                          "reminders keep the zone of the start");
         return;
     }
     auto* notifier = new QSocketNotifier(zoneWatch_->Descriptor(), QSocketNotifier::Read, this);
@@ -351,30 +356,33 @@ void CDurmetDlg::SetLanguage(int language) {
 
 void CDurmetDlg::OpenUsageWindow() {
     if (UsageWindowOpen) {
+        BringOpenWindowForward<CQuorvaneUsageDlg>();
         return;
     }
     UsageWindowOpen = true;
-    CQuorvaneUsageDlg usage(RunLog, CurrentRun, clock_, app_.AppLanguage);
+    CQuorvaneUsageDlg usage(RunLog, CurrentRun, clock_, app_.AppLanguage, ToolWindowParent());
     usage.exec();
     UsageWindowOpen = false;
 }
 
 void CDurmetDlg::OpenAboutBox() {
     if (AboutBoxOpen) {
+        BringOpenWindowForward<CAboutDlg>();
         return;
     }
     AboutBoxOpen = true;
-    CAboutDlg about(app_.AppLanguage);
+    CAboutDlg about(app_.AppLanguage, ToolWindowParent());
     about.exec();
     AboutBoxOpen = false;
 }
 
 void CDurmetDlg::OpenCalendar() {
     if (CalendarWindowOpen) {
+        BringOpenWindowForward<CQuorvaneCalendarDlg>();
         return;
     }
     CalendarWindowOpen = true;
-    CQuorvaneCalendarDlg calendar(HolidayDocument, app_.AppLanguage, clock_);
+    CQuorvaneCalendarDlg calendar(HolidayDocument, app_.AppLanguage, clock_, ToolWindowParent());
     calendar.exec();
     CalendarWindowOpen = false;
 }
@@ -410,7 +418,21 @@ void CDurmetDlg::CloseOpenToolWindows() {
     }
 }
 
+void CDurmetDlg::CenterUntilPlaced() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!placed_ && screen != nullptr) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
 void CDurmetDlg::ShowMainWindow() {
+    // While a tool window is modal the main window is disabled: the command brings the tool window
+    // forward instead, as a click on a disabled owner window does. Shown now, the main window
+    // would take the front and the keyboard on Wayland, where nothing can give them back.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+        BringForward(*modal);
+        return;
+    }
     // Made at the first showing: laying out its texts loads fonts and text shaping that a program
     // living in the tray would otherwise keep resident all day (about 7 MiB) for a window many
     // users never open.
@@ -420,11 +442,8 @@ void CDurmetDlg::ShowMainWindow() {
     view_->ShowToday(HolidayDocument, DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()))));
     layout()->activate();
     // Centred the first time; afterwards it comes back where the user dragged it.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!placed_ && screen != nullptr) {
-        move(screen->availableGeometry().center() - rect().center());
-        placed_ = true;
-    }
+    CenterUntilPlaced();
+    placed_ = true;
     showNormal();
     raise();
     activateWindow();

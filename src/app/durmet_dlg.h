@@ -50,6 +50,9 @@ public:
     int OnCommand(int command);
     void ExitProgram();
     void ShowMainWindow();
+    // Centres the window on the screen until it has been shown once: its dialogs open centred on
+    // it, also while it is hidden.
+    void CenterUntilPlaced();
     // Re-labels the run history and its buttons in the current AppLanguage (the language
     // commands call it).
     void RetranslateHistory();

@@ -1,5 +1,6 @@
 #include "remind/remind_alert_texts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "calendar/calendar.h"
@@ -36,6 +37,19 @@ std::string AlertActionLine(int action, int language) {
 
 std::string AlertExecuteCaption(int count, int language) {
     return (ShowsChineseTexts(language) ? "执行(" : "Execute(") + std::to_string(count) + ')';
+}
+
+std::string AlertNotificationBody(const LocalDate& today, const LocalDateTime& occurrence,
+                                  int action, const std::string& message, int count, int language) {
+    // A notification has no columns: the date line's two halves go on lines of their own.
+    std::string dates = AlertDateLine(today, language);
+    std::replace(dates.begin(), dates.end(), '\t', '\n');
+    std::string body = dates + '\n' + AlertTimeLine(occurrence, language) + '\n' +
+                       AlertActionLine(action, language) + '\n';
+    if (!message.empty()) {
+        body += message + '\n';
+    }
+    return body + AlertExecuteCaption(count, language);
 }
 
 }  // namespace veltaro

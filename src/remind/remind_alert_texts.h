@@ -15,6 +15,10 @@ std::string AlertTimeLine(const LocalDateTime& occurrence, int language);
 std::string AlertActionLine(int action, int language);
 // The accept button while the countdown runs: "Execute(30)" / "执行(30)".
 std::string AlertExecuteCaption(int count, int language);
+// The alert as the body of a desktop notification, one line each: date, lunar date, time, action,
+// the message, and the countdown as the accept button shows it (`count`).
+std::string AlertNotificationBody(const LocalDate& today, const LocalDateTime& occurrence,
+                                  int action, const std::string& message, int count, int language);
 
 // The accept button's countdown: each tick shows the count it started with and counts one down;
 // the tick that shows -1 ends it, so from 30 the alert accepts by itself on the 32nd tick.

@@ -36,6 +36,18 @@ TEST(AlertTexts, LinesInBothLanguages) {
     EXPECT_EQ(AlertExecuteCaption(-1, kChinese), "执行(-1)");
 }
 
+// The notification's body: every line of the window, the message kept as written, and the count
+// the button shows.
+TEST(AlertTexts, NotificationBodyHoldsTheWindowsLinesAndTheCountdown) {
+    constexpr LocalDate today{2006, 12, 16};
+    constexpr LocalDateTime due{2006, 12, 16, 20, 36, 25};
+    EXPECT_EQ(AlertNotificationBody(today, due, 2, "Save <all> & go", 25, kEnglish),
+              "Date:2006/12/16\nLunar calendar:2006/10/26\nTime:20:36:25\nAction: Shutdown\n"
+              "Save <all> & go\nExecute(25)");
+    EXPECT_EQ(AlertNotificationBody(today, due, 1, "", 0, kChinese),
+              "日期:2006/12/16\n农历:2006/10/26\n时间:20:36:25\n功能: 提醒\n执行(0)");
+}
+
 TEST(AlertCountdown, ShowsThirtyFirstAndEndsOnTheTickThatShowsMinusOne) {
     AlertCountdown countdown;
     std::vector<int> shown;

@@ -67,8 +67,8 @@ CQuorvaneCalendarDlg::CQuorvaneCalendarDlg(const CTessvarXmlParse& holidayRoot, 
       holidayRoot_(holidayRoot),
       language_(language),
       clock_(clock) {
-    // A window of its own with a taskbar entry, fixed in size, with a minimise box.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A dialog of the main window, fixed in size, with a minimise box.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     PageBanner->Navigate(CalendarPageAddress(language_), language_);
     FillLists();

@@ -23,6 +23,7 @@
 #include "app/process/file_manager.h"
 #include "app/process/file_properties_dlg.h"
 #include "app/process/process_tree_view.h"
+#include "app/tool_window.h"
 #include "platform/interface_language.h"
 #include "process/list_sort.h"
 #include "process/proc_process_source.h"
@@ -112,12 +113,13 @@ QTreeWidgetItem* SelectedRow(const QTreeWidget* list) {
 
 void RunProcessManager(int language) {
     if (ProcessManagerOpen) {
+        BringOpenWindowForward<CQuorvaneProcessDlg>();
         return;
     }
     ProcessManagerOpen = true;
     const ProcProcessSource source;
     FileManager fileManager(QDBusConnection::sessionBus());
-    CQuorvaneProcessDlg window(language, source, fileManager);
+    CQuorvaneProcessDlg window(language, source, fileManager, ToolWindowParent());
     window.exec();
     ProcessManagerOpen = false;
 }
@@ -136,8 +138,8 @@ CQuorvaneProcessDlg::CQuorvaneProcessDlg(int language, const ProcessSource& sour
       source_(source),
       fileManager_(fileManager) {
     const ProcessTexts& texts = ProcessTextsFor(language);
-    // A window of its own with a taskbar entry, resizable, with minimise and maximise boxes.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A dialog of the main window, resizable, with minimise and maximise boxes.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowIcon(AppIcon());
     setWindowTitle(FromUtf8(texts.windowTitle));

@@ -95,8 +95,8 @@ CQuorvaneRemindDlg::CQuorvaneRemindDlg(CTessvarXmlParse& document, int language,
       language_(language),
       clock_(clock),
       wakeTimersAvailable_(wakeTimersAvailable) {
-    // A window of its own with a taskbar entry and a minimise box.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+    // A dialog of the main window with a minimise box.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(AppIcon());
     CreateControls();
@@ -185,9 +185,11 @@ void CQuorvaneRemindDlg::ArrangeControls() {
     dateInputs->addStretch();
     dates->addLayout(dateInputs, 0, 1);
     dates->addWidget(WeeklyRadio, 1, 0);
-    auto* weekdays = new QHBoxLayout;
-    for (QCheckBox* box : WeekdayBoxes) {
-        weekdays->addWidget(box);
+    // Two rows, so that the week does not set the window's width.
+    auto* weekdays = new QGridLayout;
+    constexpr int kWeekdaysPerRow = 4;
+    for (int day = 0; day < static_cast<int>(std::size(WeekdayBoxes)); ++day) {
+        weekdays->addWidget(WeekdayBoxes[day], day / kWeekdaysPerRow, day % kWeekdaysPerRow);
     }
     dates->addLayout(weekdays, 1, 1);
 
@@ -200,12 +202,12 @@ void CQuorvaneRemindDlg::ArrangeControls() {
     actionFrame->setAccessibleName(ActionLabel->text() + QLatin1Char(' ') + MessageLabel->text());
     auto* action = new QGridLayout(actionFrame);
     action->addWidget(ActionLabel, 0, 0);
-    auto* actionChoice = new QHBoxLayout;
-    actionChoice->addWidget(ActionList);
-    actionChoice->addWidget(WakeNote, 1);
-    action->addLayout(actionChoice, 0, 1);
-    action->addWidget(MessageLabel, 1, 0, Qt::AlignTop);
-    action->addWidget(Message, 1, 1);
+    action->addWidget(ActionList, 0, 1);
+    // Below the list and wrapped: beside it, the note's whole line widened the window.
+    WakeNote->setWordWrap(true);
+    action->addWidget(WakeNote, 1, 1);
+    action->addWidget(MessageLabel, 2, 0, Qt::AlignTop);
+    action->addWidget(Message, 2, 1);
     QSizePolicy keepsRoom = WakeNote->sizePolicy();
     keepsRoom.setRetainSizeWhenHidden(true);
     WakeNote->setSizePolicy(keepsRoom);
@@ -231,7 +233,11 @@ void CQuorvaneRemindDlg::ArrangeControls() {
     auto* whole = new QVBoxLayout(this);
     whole->addWidget(PlanList, 1);
     whole->addLayout(lower);
-    resize(DialogUnitsToPixelsX(kWidthUnits), DialogUnitsToPixelsY(kHeightUnits));
+    // A fixed size (a tiling window manager floats it): the template's, larger only where the
+    // style's fonts need it; the list's rows never widen it.
+    whole->activate();
+    setFixedSize(QSize(DialogUnitsToPixelsX(kWidthUnits), DialogUnitsToPixelsY(kHeightUnits))
+                     .expandedTo(minimumSizeHint()));
 }
 
 void CQuorvaneRemindDlg::ConnectControls() {

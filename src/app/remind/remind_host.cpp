@@ -1,17 +1,33 @@
 #include "app/remind/remind_host.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/remind/alert_notification.h"
+
 #include "app/remind/remind_dlg.h"
 #include "app/remind/remind_info_dlg.h"
+#include "app/tool_window.h"
 #include "platform/problem_report.h"
 #include "platform/wall_clock_timer.h"
 #include "remind/power_action.h"
+#include "remind/remind_alert_texts.h"
 #include "remind/remind_file.h"
 
 namespace veltaro {
+namespace {
+
+// A button's caption as a notification action shows it: without its mnemonic ("执行(&E)" and
+// "&Execute" read "执行" and "Execute").
+QString WithoutMnemonic(QString caption) {
+    static const QRegularExpression kBracketed(QStringLiteral("\\(&.\\)$"));
+    return caption.remove(kBracketed).remove(QLatin1Char('&'));
+}
+
+}  // namespace
 
 RemindHost::RemindHost(Setup setup, QObject* parent)
     : QObject(parent),
@@ -36,7 +52,11 @@ std::chrono::milliseconds RemindHost::AlertTickFromEnvironment() {
 
 void RemindHost::Start() {
     scheduler_.Start(DueRemindersOf(setup_.schedule));
-    if (dayTimer_.IsOpen() && dayNotifier_ == nullptr) {
+    if (!dayTimer_.IsOpen()) {
+        ReportProblemOnce("remind-day",
+                          "the timer of the new day could not be opened: open dates and weekly "
+                          "plans follow a new day only at the next change of the plans");
+    } else if (dayNotifier_ == nullptr) {
         dayNotifier_ = new QSocketNotifier(dayTimer_.Descriptor(), QSocketNotifier::Read, this);
         connect(dayNotifier_, &QSocketNotifier::activated, this, &RemindHost::OnDayTimer);
     }
@@ -112,8 +132,26 @@ void RemindHost::ShowAlert(const DueReminder& reminder) {
         return;  // handed over just before the exit: no alert, and surely no action
     }
     QApplication::beep();
-    CQuorvaneRemindInfoDlg alert(reminder, setup_.language, setup_.clock, setup_.alertTick);
-    if (alert.exec() == QDialog::Accepted) {
+    CQuorvaneRemindInfoDlg alert(reminder, setup_.language, setup_.clock, setup_.alertTick,
+                                 ToolWindowParent());
+    // Also a critical notification: a window can end up behind a fullscreen one, where nobody
+    // would see it before its action runs.
+    AlertNotification notification(
+        QDBusConnection::sessionBus(),
+        {alert.windowTitle(), WithoutMnemonic(alert.ExecuteButton->text()),
+         WithoutMnemonic(alert.CancelButton->text())});
+    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(setup_.clock.NowSeconds())));
+    const auto publish = [&](int count) {
+        notification.Show(QString::fromStdString(AlertNotificationBody(
+            today, reminder.time, reminder.action, reminder.message, count, setup_.language)));
+    };
+    connect(&alert, &CQuorvaneRemindInfoDlg::countdownShown, &notification, publish);
+    connect(&notification, &AlertNotification::executeChosen, &alert, &QDialog::accept);
+    connect(&notification, &AlertNotification::cancelChosen, &alert, &QDialog::reject);
+    publish(AlertCountdown::kStartSeconds);
+    const int answer = alert.exec();
+    notification.Close();
+    if (answer == QDialog::Accepted) {
         if (const std::optional<PowerCommand> command = PowerCommandOfAction(reminder.action)) {
             RunPowerCommand(setup_.power, *command);
         }
@@ -123,11 +161,12 @@ void RemindHost::ShowAlert(const DueReminder& reminder) {
 
 void RemindHost::OpenEditor() {
     if (RemindEditorOpen) {
+        BringOpenWindowForward<CQuorvaneRemindDlg>();
         return;
     }
     RemindEditorOpen = true;
-    CQuorvaneRemindDlg editor(setup_.document, setup_.language, setup_.clock,
-                              WakeTimersAvailable());
+    CQuorvaneRemindDlg editor(setup_.document, setup_.language, setup_.clock, WakeTimersAvailable(),
+                              ToolWindowParent());
     connect(&editor, &CQuorvaneRemindDlg::plansChanged, this, &RemindHost::SavePlansAndRebuild);
     connect(this, &RemindHost::scheduleRebuilt, &editor, &CQuorvaneRemindDlg::FillPlanList);
     editor.exec();

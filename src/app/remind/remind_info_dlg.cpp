@@ -44,8 +44,8 @@ CQuorvaneRemindInfoDlg::CQuorvaneRemindInfoDlg(const DueReminder& reminder, int 
                                                QWidget* parent)
     : QDialog(parent), language_(language) {
     const bool chinese = ShowsChineseTexts(language);
-    // A window of its own above every other, so an alert behind other windows is never missed.
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+    // A dialog of the main window, kept above other windows where the window manager allows.
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(chinese ? QStringLiteral("提醒激活 - Veltaro")
                            : QStringLiteral("Remind Active - Veltaro"));
@@ -93,14 +93,18 @@ void CQuorvaneRemindInfoDlg::ArrangeControls() {
     buttons->addWidget(ExecuteButton);
     buttons->addWidget(CancelButton);
     content->addLayout(buttons);
-    // The template's size, larger only where the style's fonts need it.
-    resize(DialogUnitsToPixelsX(kWidthUnits), DialogUnitsToPixelsY(kHeightUnits));
+    // The template's size, larger only where the style's fonts need it; fixed, so that a tiling
+    // window manager floats it.
+    layout()->activate();
+    setFixedSize(QSize(DialogUnitsToPixelsX(kWidthUnits), DialogUnitsToPixelsY(kHeightUnits))
+                     .expandedTo(minimumSizeHint()));
 }
 
 void CQuorvaneRemindInfoDlg::Tick() {
     const int shown = countdown_.Tick();
     ExecuteButton->setText(QString::fromStdString(AlertExecuteCaption(shown, language_)));
     ExecuteButton->setAccessibleName(ExecuteButton->text());
+    emit countdownShown(shown);
     if (countdown_.Expired()) {
         ticker_.stop();
         accept();

@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "platform/clock.h"
+#include "remind/due_reminder.h"
 #include "remind/remind_alert_texts.h"
-#include "remind/remind_scheduler.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -41,6 +41,10 @@ public:
 public slots:
     // One step of the countdown.
     void Tick();
+
+signals:
+    // The count the accept button shows from this tick on.
+    void countdownShown(int count);
 
 private:
     void ArrangeControls();

@@ -56,8 +56,9 @@ CQuorvaneUsageDlg::CQuorvaneUsageDlg(const PastRuns& pastRuns, RunRecord& curren
       liveRunTimer_(new QTimer(this)) {
     setWindowTitle(Text(language, "Usage - Veltaro", "使用统计 - Veltaro"));
     setWindowIcon(AppIcon());
-    // Its own taskbar entry, like the other tool windows.
-    setWindowFlag(Qt::Window);
+    // A dialog of the main window, resizable, like the process manager.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     banner_->setFixedHeight(kStretchedBannerHeight);
     banner_->Navigate(StartPageAddress(language), language);
 

@@ -14,6 +14,7 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 
+#include "app/dialog_units.h"
 #include "app/remind/remind_dlg.h"
 #include "fake_clock.h"
 #include "remind/remind_plan_edit.h"
@@ -283,6 +284,26 @@ TEST_F(RemindEditorTest, EveryControlHasAnAccessibleName) {
                     << control->metaObject()->className();
             }
         }
+    }
+}
+
+// The editor opens at its template's 425 × 260 dialog units, wider only as far as its controls
+// need in the style's font, and keeps that size (a tiling window manager floats a window whose
+// minimum and maximum sizes are equal). Neither a long message in the list nor the longest note
+// widens it: it opened 991 px wide in English and 815 px in Chinese.
+TEST_F(RemindEditorTest, OpensAtItsTemplateSizeAndKeepsIt) {
+    Load(R"(<Item Lunar="0" Year="2008" Month="6" Day="5" Action="1" ID="0" Hour="9" Minute="0" )"
+         R"(Second="0">)" +
+             std::string(300, 'W') + "</Item>",
+         "");
+    const QSize templateSize(DialogUnitsToPixelsX(425), DialogUnitsToPixelsY(260));
+    for (const int language : {kEnglish, kChinese}) {
+        SCOPED_TRACE(language);
+        const auto editor = Open(language, false);
+        EXPECT_EQ(editor->minimumSize(), editor->maximumSize());
+        EXPECT_EQ(editor->height(), templateSize.height());
+        EXPECT_GE(editor->width(), templateSize.width());
+        EXPECT_LE(editor->width(), templateSize.width() * 11 / 10);
     }
 }
 

@@ -1,0 +1,39 @@
+#include "app/tool_window.h"
+
+#include <QWindow>
+
+#include "app/durmet_dlg.h"
+
+namespace veltaro {
+
+QWidget* ToolWindowParent() {
+    if (MainWindowPtr == nullptr) {
+        return nullptr;
+    }
+    // Without a native window of its own, a hidden parent would give its dialogs none to be
+    // transient for.
+    MainWindowPtr->winId();
+    MainWindowPtr->CenterUntilPlaced();
+    return MainWindowPtr;
+}
+
+void KeepModalWindowsAboveMainWindow(QWidget& mainWindow) {
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &mainWindow,
+                     [&mainWindow](QWindow* focused) {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (focused != nullptr && focused == mainWindow.windowHandle() &&
+                             modal != nullptr && modal != &mainWindow) {
+                             BringForward(*modal);
+                         }
+                     });
+}
+
+void BringForward(QWidget& window) {
+    if (window.isMinimized()) {
+        window.showNormal();
+    }
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace veltaro

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QApplication>
+#include <QWidget>
+
+namespace veltaro {
+
+// Every tool window of the program (calendar, process manager, plan editor, about box, usage
+// window, alert) is a dialog of the main window, hidden or shown: window managers keep a dialog
+// above its parent (WM_TRANSIENT_FOR on X11, xdg_toplevel.set_parent on Wayland) and a tiling
+// compositor floats it. A plain top-level window could open under the main window, which xfwm4
+// keeps above every other window of the program.
+
+// The parent for a tool window: the main window, given its native window while still hidden, or
+// nullptr where there is none (tests of a single window).
+QWidget* ToolWindowParent();
+
+// Shows `window` above the others with the keyboard, as far as the window manager allows.
+void BringForward(QWidget& window);
+
+// While a tool window is modal, the main window is disabled: whenever the main window takes the
+// keyboard (shown, clicked, or focused by the compositor as it maps), the tool window is brought
+// forward, so the user never faces a disabled window above the one that has the keyboard.
+void KeepModalWindowsAboveMainWindow(QWidget& mainWindow);
+
+// Brings the open window of class `Window` forward: a second command for a tool window that is
+// already open opens no second one. Whether one was open.
+template <typename Window>
+bool BringOpenWindowForward() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget);
+            window != nullptr && window->isVisible()) {
+            BringForward(*window);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace veltaro
