@@ -4,6 +4,7 @@
 // user would.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -577,6 +578,45 @@ TEST_F(TrayProgramTest, PluginsGetTheirItemsInTheMenuAndTheirCommands) {
               "single Execute 0\nsubmenu Execute 103\n"
               "single SetLanguage 4\nsubmenu SetLanguage 4\n"
               "single Uninitialize\nsubmenu Uninitialize\n");
+}
+
+// A plug-in that crashed the last start: this one comes up with its icon and its other plug-ins,
+// and says in a notification which plug-in it leaves out and why.
+TEST_F(TrayProgramTest, APluginThatCrashedTheLastStartIsLeftOutWithANotification) {
+    const fs::path plugins = sandbox.ProgramFolder() / "Plugin";
+    fs::create_directories(plugins);
+    for (const char* plugin : {"crash_in_entry", "single"}) {
+        const std::string file = std::string("libtest_plugin_") + plugin + ".so";
+        fs::copy_file(fs::path(VELTARO_TEST_PLUGIN_FOLDER) / file, plugins / file);
+    }
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const pid_t crashing = sandbox.Start({"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_NE(sandbox.WaitForExit(crashing), 0);
+
+    const fs::path log = folder.Path() / "notifications.log";
+    const std::unique_ptr<ChildProcess> daemon =
+        testing::StartDbusMock(sessionBus.Address(), false, "notification_daemon", log);
+    ASSERT_TRUE(testing::WaitForService(session, QStringLiteral("org.freedesktop.Notifications")));
+    const std::size_t before = StartWatcher();
+    const pid_t pid = StartProgram();
+    const QString item = RegisteredItem(before);
+    ASSERT_FALSE(item.isEmpty()) << "the icon never registered";
+    const std::string notifyLine = LoggedCall(log, "Notify", std::chrono::seconds(10));
+    EXPECT_NE(notifyLine.find("The plug-in libtest_plugin_crash_in_entry.so is left out: the "
+                              "program ended during its veltaro_plugin_entry call"),
+              std::string::npos)
+        << notifyLine;
+    SniItemProbe probe(session, item);
+    std::vector<QString> labels;
+    for (int look = 0; look < 100 && (labels.size() < 6 || labels[5] != "single"); ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        labels = LabelsOf(probe.MenuLayout());
+    }
+    ASSERT_GE(labels.size(), 8u);
+    EXPECT_EQ(std::vector<QString>(labels.begin() + 5, labels.begin() + 8),
+              (std::vector<QString>{"single", "", "History Today..."}));
+    EndProgram(pid);
 }
 
 }  // namespace
