@@ -12,6 +12,7 @@
 #include "app/durmet_dlg.h"
 #include "app/instance_server.h"
 #include "app/session_end_watcher.h"
+#include "app/tool_window.h"
 #include "platform/autostart.h"
 #include "platform/file_lock.h"
 #include "platform/instance_channel.h"
@@ -93,9 +94,9 @@ void CDurmetApp::ReadBackground() {
     std::error_code ignored;
     if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(shipped, ignored) &&
         std::filesystem::copy_file(shipped, beside, ignored)) {
-        std::filesystem::permissions(beside, std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_write,
-                                     ignored);
+        std::filesystem::permissions(
+            beside, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            ignored);
     }
     BackgroundPath = beside.string();
     if (std::optional<std::string> stored = settings_->ReadPathString("Background")) {
@@ -169,7 +170,10 @@ void CDurmetApp::ListenForCommands() {
     const std::filesystem::path socket = InstanceSocketPath(RuntimeDir(), ::getpid());
     if (std::unique_ptr<InstanceListener> listener = InstanceListener::Listen(socket)) {
         instanceServer_ = std::make_unique<InstanceServer>(
-            std::move(listener), [this](int command) { return mainWindow_->OnCommand(command); });
+            std::move(listener), [this](int command, const std::string& activationToken) {
+                AcceptActivationToken(activationToken);
+                return mainWindow_->OnCommand(command);
+            });
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include "cli/operand_text.h"
 
+#include <cstdlib>
+
 #include "app/command_ids.h"
 #include "cli/command_status.h"
 #include "cli/subcommand.h"
 #include "platform/instance_channel.h"
+#include "platform/wayland_activation_token.h"
 #include "platform/xdg_folders.h"
 
 namespace veltaro {
@@ -31,6 +34,16 @@ constexpr WindowName kWindows[] = {
     {"exit", kCommandExit},
 };
 
+// A launcher's token is the user's own request; otherwise the compositor may grant one to the
+// companion itself (sway does).
+std::string LaunchActivationToken() {
+    const char* launcher = std::getenv("XDG_ACTIVATION_TOKEN");
+    if (launcher != nullptr && *launcher != '\0') {
+        return launcher;
+    }
+    return RequestWaylandActivationToken();
+}
+
 int ReportNotRunning(std::ostream& err) {
     err << "veltaro-cli open: Veltaro is not running\n";
     return kExitUnreadable;
@@ -48,7 +61,8 @@ std::optional<int> OpenCommandNumber(std::string_view window) {
 }
 
 int RunOpenCommand(std::span<const std::string> arguments, const SettingsStore& settings,
-                   const std::filesystem::path& runtimeDir, std::ostream& out, std::ostream& err) {
+                   const std::filesystem::path& runtimeDir, std::ostream& out, std::ostream& err,
+                   const std::string& activationToken) {
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         out << "usage: veltaro-cli open " << kOpenUsage << '\n';
         return kExitDone;
@@ -67,8 +81,9 @@ int RunOpenCommand(std::span<const std::string> arguments, const SettingsStore& 
     if (pid == 0) {
         return ReportNotRunning(err);
     }
-    const SendOutcome outcome = SendInstanceCommand(
-        InstanceSocketPath(runtimeDir, static_cast<int>(pid)), *command, kAnswerTimeout);
+    const SendOutcome outcome =
+        SendInstanceCommand(InstanceSocketPath(runtimeDir, static_cast<int>(pid)),
+                            {*command, activationToken}, kAnswerTimeout);
     switch (outcome) {
         case SendOutcome::Answered:
             return kExitDone;
@@ -82,7 +97,7 @@ int RunOpenCommand(std::span<const std::string> arguments, const SettingsStore& 
 
 int OpenCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
     return RunOpenCommand(arguments, FileSettingsStore(DefaultSettingsPath()), RuntimeDir(), out,
-                          err);
+                          err, LaunchActivationToken());
 }
 
 }  // namespace veltaro
