@@ -44,6 +44,17 @@ class WindowManagerTest(unittest.TestCase):
             self.fail("%s: not on top with the keyboard; windows bottom to top: %s"
                       % (what, desktop.windows()))
 
+    def wait_focused(self, desktop, window, what):
+        """sway (1.7) answers an activation request, the program's own through xdg-activation
+        with the token the command line got or Xwayland's _NET_ACTIVE_WINDOW, with the keyboard
+        (as configured: by default it only marks the window urgent); it does not raise a floating
+        window for it, so the window may stay under the one that covered it."""
+        try:
+            wait_for(lambda: any(listed["id"] == window["id"] and listed["focused"]
+                                 for listed in desktop.windows()), timeout=10, what=what)
+        except Exception:
+            self.fail("%s: no keyboard; windows bottom to top: %s" % (what, desktop.windows()))
+
     def close(self, desktop, window):
         desktop.close_window(window["id"])
         wait_for(lambda: all(listed["id"] != window["id"] for listed in desktop.windows()),
@@ -114,9 +125,9 @@ class WindowManagerTest(unittest.TestCase):
                     # the command): only a request at least as recent takes the focus from it.
                     desktop.x11_mark_user_input(cover_window["id"])
                 self.assertEqual(program.cli("open", command).returncode, 0)
-                # sway lets a window come forward only with an activation token from the
-                # launcher, which this command line has none of.
-                if not desktop.wayland:
+                if desktop.wayland:
+                    self.wait_focused(desktop, window, what + ", opened again")
+                else:
                     self.wait_on_top(desktop, window, what + ", opened again")
                 self.assertEqual(
                     len([listed for listed in desktop.windows()
