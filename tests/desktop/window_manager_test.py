@@ -5,8 +5,12 @@ another window covered it. With VELTARO_SCREENSHOT_DIR set, a screenshot of ever
 window manager in English and Chinese is kept there."""
 
 import os
+import re
+import subprocess
 import sys
 import unittest
+
+import dbus
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import DesktopSession, wait_for  # noqa: E402
@@ -14,6 +18,7 @@ from veltaro_program import VeltaroProgram  # noqa: E402
 
 BIN_DIR = os.environ.get("VELTARO_BIN_DIR", "build/default/bin")
 SCREENSHOTS = os.environ.get("VELTARO_SCREENSHOT_DIR")
+SNI_WATCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "sni_watcher.py")
 MAIN_TITLE = "^Veltaro$"
 # The `open` command, the window's title in English and Chinese, and whether its size is fixed.
 TOOLS = [
@@ -25,6 +30,13 @@ TOOLS = [
 ]
 # Each window manager with the platform plug-in the program runs on there.
 WINDOW_MANAGERS = (("xfwm4", "xcb"), ("openbox", "xcb"), ("sway", "wayland"), ("sway", "xcb"))
+
+
+def read_text(path):
+    if not os.path.exists(path):
+        return ""
+    with open(path) as text:
+        return text.read()
 
 
 def title_pattern(title):
@@ -135,6 +147,39 @@ class WindowManagerTest(unittest.TestCase):
             self.close(desktop, window)
         self.assertIsNotNone(main)
         if other is not None:
+            desktop.end(other)
+
+    def test_tray_activation_with_a_token_gives_the_open_window_the_keyboard_on_sway(self):
+        # A panel hands the tray item a token (ProvideXdgActivationToken) before Activate.
+        with DesktopSession(wm="sway", notifications=None) as desktop:
+            watcher_log = os.path.join(desktop.folder, "sni-watcher.log")
+            watcher = subprocess.Popen(
+                ["/usr/bin/python3", SNI_WATCHER, watcher_log],
+                env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=desktop.session_address))
+            self.addCleanup(watcher.wait)
+            self.addCleanup(watcher.terminate)
+            wait_for(lambda: desktop.session_bus().name_has_owner(
+                "org.kde.StatusNotifierWatcher"), what="the tray watcher")
+            program = VeltaroProgram(desktop, BIN_DIR, "en", "wayland")
+            program.start()
+            self.addCleanup(program.stop)
+            item = wait_for(lambda: re.search(r"^register (\S+)$", read_text(watcher_log), re.M),
+                            what="the tray item").group(1)
+            command, title = TOOLS[0][0], TOOLS[0][1]
+            window = self.open_tool(desktop, program, command, title)
+            other = desktop.spawn(["xlogo"], log="xlogo")
+            cover = wait_for(lambda: desktop.window_named("^xlogo$"), what="xlogo")
+            desktop.swaymsg("[con_id=%d] floating enable" % cover["id"])
+            desktop.focus_window(cover["id"])
+            wait_for(lambda: not desktop.is_on_top(window["id"]), what="the cover")
+            token = desktop.run([os.path.join(program.folder, "activation_token_print")])
+            self.assertEqual(token.returncode, 0, token.stderr)
+            tray_item = dbus.Interface(
+                desktop.session_bus().get_object(item, "/StatusNotifierItem"),
+                "org.kde.StatusNotifierItem")
+            tray_item.ProvideXdgActivationToken(token.stdout.strip())
+            tray_item.Activate(0, 0)
+            self.wait_focused(desktop, window, "calendar after a tray click")
             desktop.end(other)
 
 
