@@ -96,8 +96,11 @@ int RunOpenCommand(std::span<const std::string> arguments, const SettingsStore& 
 }
 
 int OpenCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+    // Only a window may come forward; nothing else needs the compositor.
+    const bool opensWindow = arguments.size() == 1 &&
+                             OpenCommandNumber(arguments[0]).value_or(kCommandExit) != kCommandExit;
     return RunOpenCommand(arguments, FileSettingsStore(DefaultSettingsPath()), RuntimeDir(), out,
-                          err, LaunchActivationToken());
+                          err, opensWindow ? LaunchActivationToken() : std::string());
 }
 
 }  // namespace veltaro

@@ -21,7 +21,8 @@ namespace veltaro {
 
 // A command and what comes with it.
 struct InstanceCommand {
-    InstanceCommand(int commandNumber, std::string token = {})  // NOLINT: a bare number is one
+    // Not explicit: a bare number is a command without a token.
+    InstanceCommand(int commandNumber, std::string token = {})
         : number(commandNumber), activationToken(std::move(token)) {}
     int number;
     // The xdg-activation token that lets the running instance bring its window forward on
