@@ -9,9 +9,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     tzdata locales dbus dbus-x11
     xvfb xauth trayer xdotool fonts-wqy-microhei
+    fonts-dejavu-core fonts-cantarell fonts-noto-core qt6-translations-l10n
     python3-dbus python3-gi python3-dbusmock libfaketime at-spi2-core
     clang-14 libclang-rt-14-dev lintian desktop-file-utils libcap2-bin dpkg-dev file
-    xdg-utils python3-ephem
+    xdg-utils python3-ephem nlohmann-json3-dev python3-icalendar strace
     xfwm4 openbox sway xwayland dunst qt6-wayland x11-utils x11-apps grim imagemagick
 )
 missing=()

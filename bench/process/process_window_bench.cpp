@@ -69,6 +69,7 @@ public:
     std::optional<veltaro::ProcessDescription> Describe(int pid) const override {
         return proc_.Describe(pid);
     }
+    std::optional<long long> StartTicks(int pid) const override { return proc_.StartTicks(pid); }
     std::vector<veltaro::ModuleEntry> Modules(int pid) const override { return proc_.Modules(pid); }
     std::vector<veltaro::ThreadEntry> Threads(int pid) const override { return proc_.Threads(pid); }
     bool HoldsOpen(int pid, const std::string& path) const override {

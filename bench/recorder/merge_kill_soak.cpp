@@ -56,10 +56,10 @@ private:
     ::_exit(0);
 }
 
-// Runs that the next start will have to merge: the latest heartbeat run and those in pending.tm.
+// Runs that the next start will have to merge: the heartbeat files' runs and those in pending.tm.
 void NoteWaitingRuns(const std::filesystem::path& folder, std::set<std::uint32_t>& expected) {
-    if (const std::optional<RunRecord> latest = ReadLatestHeartbeat(folder)) {
-        expected.insert(latest->bootTag);
+    for (const RunRecord& run : ReadHeartbeatRuns({{folder}})) {
+        expected.insert(run.bootTag);
     }
     for (const RunRecord& run : ReadPendingRuns(PendingRunsPath(folder))) {
         expected.insert(run.bootTag);

@@ -1,6 +1,6 @@
-// The scheduler on real timers: what an idle scheduler with 1000 armed plans costs in wake-ups,
-// how long a rebuild and re-arm of 1000 plans takes, and how late a due reminder reaches the
-// hand-over to the alert. Prints its figures.
+// The scheduler on real timers, with 1000 and with 100000 plans: the descriptors it holds, what
+// it costs idle in wake-ups, how long a rebuild and re-arm takes, and how late a due reminder
+// reaches the hand-over to the alert. Prints its figures.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -22,8 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
 
-constexpr int kPlanCount = 1000;
-
 // Context switches of every thread but the calling one: a thread that sleeps costs none.
 long OtherThreadsSwitches() {
     long total = 0;
@@ -44,9 +42,19 @@ long OtherThreadsSwitches() {
     return total;
 }
 
-// 1000 date plans (a file's worth: 500 date plans and 500 weekly ones) that all lie ahead.
-void FillPlansAhead(veltaro::CTessvarXmlParse& root, int year) {
-    for (int i = 0; i < kPlanCount / 2; ++i) {
+long OpenDescriptors() {
+    long count = 0;
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    while (const dirent* entry = ::readdir(descriptors)) {
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    }
+    ::closedir(descriptors);
+    return count - 1;  // the listing's own
+}
+
+// Plans that all lie ahead, half date plans and half weekly ones.
+void FillPlansAhead(veltaro::CTessvarXmlParse& root, int year, int planCount) {
+    for (int i = 0; i < planCount / 2; ++i) {
         veltaro::AppendDatePlan(root, std::to_string(year + 1), std::to_string(i % 12 + 1),
                                 std::to_string(i % 28 + 1), false, 1, i % 24, i % 60, 0, "ahead");
         veltaro::AppendWeeklyPlan(root, 127, 1, 23, 59, 59, "weekly");
@@ -57,15 +65,14 @@ double Milliseconds(Steady::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-}  // namespace
-
-int main() {
+void PrintFigures(int planCount) {
     const veltaro::SystemClock clock;
     const veltaro::LocalDateTime now =
         veltaro::LocalDateTimeFromTm(veltaro::LocalTime(clock.NowSeconds()));
     veltaro::CTessvarXmlParse root;
     root.LoadXml(veltaro::kDefaultRemindText);
-    FillPlansAhead(root, now.year);
+    FillPlansAhead(root, now.year, planCount);
+    const long descriptorsBefore = OpenDescriptors();
 
     // The wall-clock moment of the hand-over, in seconds since the epoch.
     std::atomic<double> delivered{0};
@@ -83,11 +90,13 @@ int main() {
     }
     const std::size_t armed = scheduler.ArmedCount();
     std::this_thread::sleep_for(500ms);  // until the thread sleeps in poll
+    std::printf("%d plans: %zu armed on %ld descriptors\n", planCount, armed,
+                OpenDescriptors() - descriptorsBefore);
 
     // Idle: nothing due for the next 5 s.
     const long before = OtherThreadsSwitches();
     std::this_thread::sleep_for(5s);
-    std::printf("idle scheduler, %zu timers armed: %ld wake-ups in 5 s\n", armed,
+    std::printf("idle scheduler, %zu reminders armed: %ld wake-ups in 5 s\n", armed,
                 OtherThreadsSwitches() - before);
 
     // Rebuild and re-arm, alternating with a plan more so that each re-arm can be seen.
@@ -99,7 +108,7 @@ int main() {
             veltaro::AppendDatePlan(root, std::to_string(now.year + 1), "1", "1", false, 1, 1, 0, 0,
                                     "one more");
         } else {
-            veltaro::DeleteRemindPlan(root, veltaro::RemindPlanKind::Date, kPlanCount / 2);
+            veltaro::DeleteRemindPlan(root, veltaro::RemindPlanKind::Date, planCount / 2);
         }
         const std::size_t target = armed + (round % 2 == 0 ? 1 : 0);
         const Steady::time_point start = Steady::now();
@@ -113,7 +122,7 @@ int main() {
         total += took;
         worst = std::max(worst, took);
     }
-    std::printf("rebuild and re-arm of %d plans: %.2f ms on average, %.2f ms at most\n", kPlanCount,
+    std::printf("rebuild and re-arm of %d plans: %.2f ms on average, %.2f ms at most\n", planCount,
                 Milliseconds(total) / kRounds, Milliseconds(worst));
 
     // Due: a plan at the next whole second; from that second to the hand-over.
@@ -130,5 +139,13 @@ int main() {
     std::printf("due second to hand-over to the alert: %.2f ms\n",
                 (delivered.load() - static_cast<double>(dueSecond)) * 1000.0);
     scheduler.Stop();
+}
+
+}  // namespace
+
+int main() {
+    for (const int planCount : {1000, 100000}) {
+        PrintFigures(planCount);
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "app/app_icon.h"
 #include "platform/interface_language.h"
+#include "web/product.h"
 
 namespace veltaro {
 
@@ -19,18 +20,12 @@ namespace {
 constexpr int kTextWidth = 260;
 constexpr int kTextHeight = 130;
 
-const char* const kEnglishLines[] = {
-    "Welcome to Veltaro, the resident clock, calendar and run-time recorder.",
-    "Author:\tThe Veltaro developers",
-    "E-mail:\tveltaro@example.org",
-    "Web:\thttps://veltaro.example.org/",
-};
+const char* const kEnglishWelcome =
+    "Welcome to Veltaro, the resident clock, calendar and run-time recorder.";
 
-const char* const kChineseLines[] = {
-    "欢迎使用 Veltaro：常驻桌面的时钟、万年历与开机时间记录工具。",
-    "作者：\tVeltaro 开发组",
-    "电子邮件：\tveltaro@example.org",
-    "网站：\thttps://veltaro.example.org/",
+const char* const kChineseWelcome = "欢迎使用 Veltaro：常驻桌面的时钟、万年历与开机时间记录工具。";
+
+const char* const kChineseHistory[] = {
     "",
     "版本历史：",
     "6.0\t支持 Linux 桌面：托盘时钟、整点报时通知、经 systemd-logind 的电源命令。",
@@ -44,13 +39,16 @@ const char* const kChineseLines[] = {
 }  // namespace
 
 QString CAboutDlg::AboutText(int language) {
-    QStringList lines;
-    if (ShowsChineseTexts(language)) {
-        for (const char* line : kChineseLines) {
-            lines << QString::fromUtf8(line);
-        }
-    } else {
-        for (const char* line : kEnglishLines) {
+    const bool chinese = ShowsChineseTexts(language);
+    QStringList lines{
+        QString::fromUtf8(chinese ? kChineseWelcome : kEnglishWelcome),
+        QString::fromUtf8(chinese ? "作者：\t" : "Author:\t") +
+            QString::fromUtf8(chinese ? kAuthorNameChinese : kAuthorName),
+        QString::fromUtf8(chinese ? "电子邮件：\t" : "E-mail:\t") + QString::fromUtf8(kAuthorMail),
+        QString::fromUtf8(chinese ? "网站：\t" : "Web:\t") + QString::fromUtf8(kWebSiteAddress),
+    };
+    if (chinese) {
+        for (const char* line : kChineseHistory) {
             lines << QString::fromUtf8(line);
         }
     }

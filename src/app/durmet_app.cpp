@@ -1,6 +1,7 @@
 #include "app/durmet_app.h"
 
 #include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QDBusConnection>
@@ -18,6 +19,7 @@
 #include "platform/instance_channel.h"
 #include "platform/locale_language.h"
 #include "platform/problem_report.h"
+#include "platform/process_state.h"
 #include "platform/program_folder.h"
 #include "platform/xdg_folders.h"
 #include "xml/data_document.h"
@@ -26,10 +28,54 @@ namespace veltaro {
 namespace {
 
 constexpr char kVersion[] = "6.0";
-// The old instance answers once its exit steps are done; this only guards against a hung one.
-constexpr std::chrono::seconds kHandOverTimeout{30};
+// The old instance answers once its exit steps are done, well within this; one that doesn't is
+// hung, and is ended.
+constexpr std::chrono::seconds kHandOverTimeout{10};
+// How long a stopped or hung elder is given to end on SIGTERM before SIGKILL.
+constexpr std::chrono::seconds kEndElderTimeout{2};
+constexpr std::chrono::milliseconds kEndElderPoll{20};
+
+bool IsInstanceOfThisProgram(pid_t pid) {
+    const std::string name = ProgramNameOf(pid);
+    return !name.empty() && name == ProgramNameOf(::getpid());
+}
+
+// Ends an elder of the same user and program that can't answer: SIGTERM runs its exit steps once
+// it runs again (SIGCONT wakes a stopped one), SIGKILL ends it when that does not happen in time.
+void EndSilentElder(pid_t elder) {
+    ::kill(elder, SIGTERM);
+    ::kill(elder, SIGCONT);
+    const auto deadline = std::chrono::steady_clock::now() + kEndElderTimeout;
+    while (IsRunningProcess(elder) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kEndElderPoll);
+    }
+    if (IsRunningProcess(elder)) {
+        ::kill(elder, SIGKILL);
+    }
+}
 constexpr int kHandOverPolls = 50;
 constexpr std::chrono::milliseconds kHandOverPollInterval{20};
+
+void RemoveSocket(const std::filesystem::path& socket) {
+    std::error_code ignored;
+    std::filesystem::remove(socket, ignored);
+}
+
+// An elder of this program that can't answer is ended; a socket whose listener is some other
+// program of the user's is no instance's and goes, its listener left alone.
+void EndSilentListener(const std::filesystem::path& socket, pid_t listener) {
+    if (listener > 0 && IsInstanceOfThisProgram(listener)) {
+        ReportProblemOnce("silent:" + socket.string(),
+                          "the running instance " + std::to_string(listener) +
+                              (IsStoppedProcess(listener) ? " is stopped" : " did not answer") +
+                              ": it is ended");
+        EndSilentElder(listener);
+    } else {
+        ReportProblemOnce("silent:" + socket.string(),
+                          socket.string() + " is no instance of this program: removed");
+    }
+    RemoveSocket(socket);
+}
 
 }  // namespace
 
@@ -63,6 +109,7 @@ bool CDurmetApp::InitInstance() {
         const FileLock startLock(DataFolder / ".veltaro.lock");
         const std::optional<int> previous = HandOverFromPreviousInstance();
         ReadLanguage();
+        QtTexts.Use(AppLanguage);
         if (previous) {
             WaitForPreviousInstanceToClear(*previous);
         }
@@ -109,29 +156,28 @@ void CDurmetApp::ReadBackground() {
 // instance socket answers: one instance must not depend on a writable settings file. Sockets that
 // nobody answers were left by a killed instance and go.
 std::optional<int> CDurmetApp::HandOverFromPreviousInstance() {
-    const int self = ::getpid();
     const auto recorded = static_cast<int>(settings_->ReadFourBytes("HWND").value_or(0));
-    std::vector<int> candidates = InstanceSocketIds(RuntimeDir());
-    if (recorded > 0) {
-        std::erase(candidates, recorded);
-        candidates.insert(candidates.begin(), recorded);
-    }
+    // Tightened or made anew before the search, so that the search sees the folder this start
+    // will listen in.
+    PrepareInstanceFolder(RuntimeDir());
     std::optional<int> handedOver;
-    for (const int id : candidates) {
-        if (id == self) {
-            continue;
-        }
+    for (const int id : InstanceCandidates(RuntimeDir(), recorded, ::getpid())) {
         const std::filesystem::path socket = InstanceSocketPath(RuntimeDir(), id);
-        switch (SendInstanceCommand(socket, kCommandExit, kHandOverTimeout)) {
+        const InstanceReply reply = AskInstance(socket, kCommandExit, kHandOverTimeout,
+                                                GiveUpOnSilentListener(ProgramNameOf(::getpid())));
+        switch (reply.outcome) {
             case SendOutcome::Answered:
                 handedOver = id;
                 break;
-            case SendOutcome::NobodyListening: {
-                std::error_code ignored;
-                std::filesystem::remove(socket, ignored);
+            case SendOutcome::NobodyListening:
+                RemoveSocket(socket);
                 break;
-            }
+            case SendOutcome::OtherUser:
+                ReportProblemOnce("socket:" + socket.string(),
+                                  socket.string() + " listens for another user: nothing was sent");
+                break;
             case SendOutcome::NoAnswer:
+                EndSilentListener(socket, reply.listener);
                 break;
         }
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/qt_translations.h"
 #include "platform/settings_store.h"
 
 namespace veltaro {
@@ -34,6 +35,8 @@ public:
     std::filesystem::path DataFolder;
     // The tray menu's background picture.
     std::string BackgroundPath;
+    // Qt's own texts, switched with AppLanguage.
+    QtTranslations QtTexts;
 
     SettingsStore& Settings() { return *settings_; }
 

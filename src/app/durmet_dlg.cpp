@@ -25,12 +25,15 @@
 #include "calendar/holidays.h"
 #include "platform/boot_tag.h"
 #include "platform/desktop_power_control.h"
+#include "platform/problem_report.h"
 #include "platform/program_folder.h"
 #include "platform/time_zone_watch.h"
 #include "platform/xdg_folders.h"
 #include "plugins/plugin_folders.h"
 #include "plugins/shared_library_plugin.h"
+#include "recorder/data_files.h"
 #include "recorder/heartbeat.h"
+#include "recorder/history_text.h"
 #include "recorder/run_log.h"
 #include "remind/remind_file.h"
 #include "tray/menu_commands.h"
@@ -69,11 +72,13 @@ bool CDurmetDlg::OnInitDialog() {
     ReadChimeSetting();
     LoadRunLog();
     StartTray();
+    TellRunNotRecorded();
     StartHeartbeat();
+    // Working-day plans ring by the holiday file's official schedule.
+    LoadHolidays();
     LoadRemindPlans();
     StartReminders();
     WatchTimeZone();
-    LoadHolidays();
     StartPluginDiscovery();
     return true;
 }
@@ -112,10 +117,21 @@ void CDurmetDlg::ReadChimeSetting() {
 
 void CDurmetDlg::LoadRunLog() {
     bootTag_ = CurrentBootTag();
-    LoadedRunLog loaded = veltaro::LoadRunLog(clock_, bootTag_, app_.DataFolder);
+    standInFolder_ = StandInFolder(StateHome(), app_.DataFolder);
+    LoadedRunLog loaded = veltaro::LoadRunLog(clock_, bootTag_, app_.DataFolder, standInFolder_);
     RunLog = std::move(loaded.pastRuns);
     CurrentRun = loaded.currentRun;
     earlierRuns_ = loaded.earlierRuns;
+    heartbeatFolder_ = std::move(loaded.heartbeatFolder);
+    runNotRecorded_ = std::move(loaded.notRecorded);
+}
+
+// Once, where the user sees it: the journal line alone would go unread.
+void CDurmetDlg::TellRunNotRecorded() {
+    if (!runNotRecorded_.empty()) {
+        tray_->Notify(QStringLiteral("Veltaro"),
+                      QString::fromStdString(NotRecordedNotice(runNotRecorded_, app_.AppLanguage)));
+    }
 }
 
 void CDurmetDlg::StartTray() {
@@ -124,7 +140,8 @@ void CDurmetDlg::StartTray() {
 }
 
 void CDurmetDlg::StartHeartbeat() {
-    HeartbeatSetup setup{app_.DataFolder, bootTag_, earlierRuns_};
+    HeartbeatSetup setup{app_.DataFolder,   bootTag_,       earlierRuns_,    kHeartbeatWait,
+                         kWaitingRunsRetry, standInFolder_, heartbeatFolder_};
     ThreadHandles.emplace_back(
         [this, setup = std::move(setup)] { HeartbeatThread(CurrentRun, clock_, ExitFlag, setup); });
 }
@@ -134,13 +151,14 @@ void CDurmetDlg::LoadRemindPlans() {
     ReportDataDocumentLoad(
         std::cerr, RemindFilePath(app_.DataFolder),
         LoadRemindFile(RemindDocument, app_.DataFolder, DataDocumentUse::kMend, now));
-    RemindSchedule = BuildRemindSchedule(RemindDocument, LocalDateTimeFromTm(LocalTime(now)));
+    RemindSchedule =
+        BuildRemindSchedule(RemindDocument, LocalDateTimeFromTm(LocalTime(now)), OfficialDays);
 }
 
 void CDurmetDlg::StartReminders() {
     remind_ = std::make_unique<RemindHost>(
         RemindHost::Setup{RemindDocument, RemindSchedule, app_.DataFolder, app_.AppLanguage, clock_,
-                          *power_, RemindHost::AlertTickFromEnvironment()});
+                          *power_, RemindHost::AlertTickFromEnvironment(), OfficialDays});
     remind_->Start();
     remind_->WatchResume(QDBusConnection::systemBus());
 }
@@ -153,6 +171,9 @@ void CDurmetDlg::WatchTimeZone() {
     }
     zoneWatch_ = std::make_unique<TimeZoneWatch>();
     if (!zoneWatch_->IsOpen()) {
+        ReportProblemOnce("zone-watch",
+                          "changes of the time zone can't be followed: the clock and the "
+                          "reminders keep the zone of the start");
         return;
     }
     auto* notifier = new QSocketNotifier(zoneWatch_->Descriptor(), QSocketNotifier::Read, this);
@@ -173,6 +194,8 @@ void CDurmetDlg::LoadHolidays() {
     ReportDataDocumentLoad(std::cerr, file,
                            LoadDataDocument(HolidayDocument, file, fresh, DataDocumentUse::kMend,
                                             clock_.NowSeconds()));
+    // The user's file holds the years it imported; the shipped file the rest.
+    OfficialDays = EffectiveOfficialSchedule(HolidayDocument, fresh.shippedFile);
 }
 
 void CDurmetDlg::CreateView() {
@@ -183,6 +206,7 @@ void CDurmetDlg::CreateView() {
     // A fixed size that always fits the content, whatever fonts the desktop's style brings.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     view_->ShowStartupPage();
+    view_->History->SetLiveRunNote(runNotRecorded_);
     connect(view_->History, &RunHistoryView::usageRequested, this,
             [this] { OnCommand(kCommandUsage); });
 }
@@ -258,6 +282,7 @@ void CDurmetDlg::ToggleChime() {
 // labelled again at once.
 void CDurmetDlg::SetLanguage(int language) {
     app_.AppLanguage = language;
+    app_.QtTexts.Use(language);
     tray_->Refresh();
     RetranslateHistory();
     Plugins.SetPluginLanguage(language);
@@ -292,6 +317,7 @@ void CDurmetDlg::OpenCalendar() {
     }
     CalendarWindowOpen = true;
     CQuorvaneCalendarDlg calendar(HolidayDocument, app_.AppLanguage, clock_, ToolWindowParent());
+    calendar.ShowOfficialSchedule(OfficialDays);
     calendar.exec();
     CalendarWindowOpen = false;
 }

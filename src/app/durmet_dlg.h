@@ -3,9 +3,11 @@
 #include <QDialog>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "calendar/official_schedule.h"
 #include "platform/clock.h"
 #include "platform/exit_signal.h"
 #include "platform/power_control.h"
@@ -56,6 +58,7 @@ public:
     PastRuns RunLog;
     CTessvarXmlParse RemindDocument;
     CTessvarXmlParse HolidayDocument;
+    OfficialSchedule OfficialDays;
     veltaro::RemindSchedule RemindSchedule;
     // Tray menus open at the moment; memory is not trimmed meanwhile.
     int MenuOpenCount = 0;
@@ -68,6 +71,7 @@ protected:
 private:
     void ReadChimeSetting();
     void LoadRunLog();
+    void TellRunNotRecorded();
     void StartHeartbeat();
     void LoadRemindPlans();
     void LoadHolidays();
@@ -97,6 +101,10 @@ private:
     std::uint32_t bootTag_ = 0;
     // What the start-up left to the heartbeat: earlier runs that still wait for the log.
     EarlierRunsState earlierRuns_;
+    std::filesystem::path standInFolder_;
+    std::filesystem::path heartbeatFolder_;
+    // Why the run is not recorded in the data folder; empty while it is.
+    std::string runNotRecorded_;
     std::unique_ptr<TrayHost> tray_;
     std::unique_ptr<PowerControl> power_;
     std::unique_ptr<RemindHost> remind_;

@@ -7,4 +7,9 @@ namespace veltaro {
 // does this one where it is installed.
 void UseGtkIconThemeWithoutADesktopOne();
 
+// Dialog buttons (OK, Cancel, Yes, No...) carry an icon only where the desktop's icon theme has
+// one for them, never Qt's own fallback pictures: desktops whose themes lack them show plain text
+// buttons. Installs the application's style; call it once the application exists.
+void UseThemeIconsOnDialogButtonsOnly();
+
 }  // namespace veltaro

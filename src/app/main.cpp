@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(previousHandler);
     ReportWindowlessStart();
     veltaro::UseGtkIconThemeWithoutADesktopOne();
+    veltaro::UseThemeIconsOnDialogButtonsOnly();
     QApplication::setApplicationName(QStringLiteral("Veltaro"));
     QApplication::setQuitOnLastWindowClosed(false);
     veltaro::CDurmetApp app;

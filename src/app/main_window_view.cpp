@@ -38,7 +38,7 @@ MainWindowView::MainWindowView(const PastRuns& runLog, RunRecord& currentRun, co
       language_(language) {
     IconLabel->setPixmap(AppIcon().pixmap(kIconSize, kIconSize));
     IconLabel->setAccessibleName(QStringLiteral("Veltaro"));
-    WebSiteLink->SetCaption(QStringLiteral("www.veltaro.com"));
+    WebSiteLink->SetCaption(FromStd(kWebSiteHost));
     WebSiteLink->SetTarget(FromStd(kWebSiteAddress));
     History->AuthorLink->SetTarget(FromStd(kAuthorMailAddress));
     ArrangeControls();
@@ -73,6 +73,7 @@ void MainWindowView::ArrangeControls() {
     // Top to bottom, left to right.
     QWidget* order[] = {WebSiteLink,
                         History->AuthorLink,
+                        History->UsageLink,
                         Holidays->HolidayLinks[0],
                         Holidays->HolidayLinks[1],
                         Holidays->HolidayLinks[2],
@@ -89,6 +90,8 @@ void MainWindowView::ArrangeControls() {
         setTabOrder(order[index - 1], order[index]);
     }
     connect(History->CloseButton, &QPushButton::clicked, this, [this] { window()->hide(); });
+    // The window opens with the keyboard on its default button, not on the first link.
+    History->ThisTimeButton->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindowView::ShowStartupPage() {

@@ -1,5 +1,6 @@
 #include "app/menu_pictures.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include "tray/tray_menu.h"
@@ -103,6 +104,24 @@ QPixmap MenuPicture(int bitmap) {
         default:
             return {};
     }
+}
+
+namespace {
+
+// An empty name is never opened: Qt would warn that no file name was given.
+bool ReadablePicture(const std::string& path) {
+    return !path.empty() && !QImage(QString::fromStdString(path)).isNull();
+}
+
+}  // namespace
+
+QString MenuBackgroundPicture(std::string& backgroundPath,
+                              const std::filesystem::path& dataFolder) {
+    if (ReadablePicture(backgroundPath)) {
+        return QString::fromStdString(backgroundPath);
+    }
+    backgroundPath = (dataFolder / "Background.bmp").string();
+    return ReadablePicture(backgroundPath) ? QString::fromStdString(backgroundPath) : QString();
 }
 
 }  // namespace veltaro

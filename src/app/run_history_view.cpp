@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -80,6 +81,10 @@ RunHistoryView::RunHistoryView(const PastRuns& runLog, RunRecord& currentRun, co
     lines->addWidget(UsageLink, 0, Qt::AlignRight);
     UsageLink->setTextFormat(Qt::RichText);
     UsageLink->setCursor(Qt::PointingHandCursor);
+    // Reached with Tab like the other links, and followed with Space as they are (Enter stays
+    // with the window's default button).
+    UsageLink->setFocusPolicy(Qt::TabFocus);
+    UsageLink->installEventFilter(this);
     connect(UsageLink, &QLabel::linkActivated, this, &RunHistoryView::usageRequested);
     RunTimeLine->setMinimumWidth(WidestLine(RunTimeLine->fontMetrics()));
 
@@ -112,10 +117,16 @@ RunHistoryView::RunHistoryView(const PastRuns& runLog, RunRecord& currentRun, co
     RefreshRunView();
 }
 
+void RunHistoryView::SetLiveRunNote(std::string note) {
+    liveRunNote_ = std::move(note);
+    RefreshRunView();
+}
+
 void RunHistoryView::RefreshRunView() {
     const RunRecord current = SnapshotOf(currentRun_);
     const int language = language_;
-    const std::optional<RunViewContent> content = RunViewOf(runLog_, current, ViewedRun, language);
+    const std::optional<RunViewContent> content =
+        RunViewOf(runLog_, current, ViewedRun, language, liveRunNote_);
     if (!content) {
         return;
     }
@@ -175,6 +186,11 @@ void RunHistoryView::SetCaptions(int language) {
 }
 
 bool RunHistoryView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == UsageLink && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        emit usageRequested();
+        return true;
+    }
     if (watched == RunBox) {
         if (event->type() == QEvent::Show) {
             // Shown again: the live run may have moved on while nobody looked.

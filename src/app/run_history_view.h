@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <string>
 
 #include "recorder/past_runs.h"
 #include "recorder/run_record.h"
@@ -31,6 +32,8 @@ public:
 
     // Fills the panel for ViewedRun in the current language.
     void RefreshRunView();
+    // Why the live run is not recorded where it belongs; shown in its caption.
+    void SetLiveRunNote(std::string note);
     void ShowLastTime();
     void ShowNextTime();
     void ShowThisTime();
@@ -67,6 +70,7 @@ private:
     RunRecord& currentRun_;
     const int& language_;
     QTimer liveTimer_;
+    std::string liveRunNote_;
 };
 
 }  // namespace veltaro

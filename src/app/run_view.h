@@ -37,7 +37,8 @@ inline int LiveRunOrdinal(const PastRuns& pastRuns) {
 // Run `viewedRun` of `pastRuns` followed by `currentRun` (a snapshot of the live run); empty
 // outside 1..LiveRunOrdinal.
 std::optional<RunViewContent> RunViewOf(const PastRuns& pastRuns, const RunRecord& currentRun,
-                                        int viewedRun, int language);
+                                        int viewedRun, int language,
+                                        std::string_view liveRunNote = {});
 
 HistoryCaptions HistoryCaptionsFor(int language);
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyleOptionFocusRect>
 #include <QUrl>
 
@@ -27,12 +28,26 @@ CStaticLink::CStaticLink(QWidget* parent) : QLabel(parent) {
 void CStaticLink::SetCaption(const QString& caption) {
     setText(caption);
     setAccessibleName(caption);
+    UpdateToolTip();
 }
 
 void CStaticLink::SetTarget(const QString& target) {
     target_ = target;
     setAccessibleDescription(target);
-    setToolTip(target);
+    UpdateToolTip();
+}
+
+bool CStaticLink::IsElided() const {
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+void CStaticLink::UpdateToolTip() {
+    setToolTip(IsElided() ? text() : target_);
+}
+
+void CStaticLink::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    UpdateToolTip();
 }
 
 bool CStaticLink::Open() {
@@ -80,7 +95,15 @@ void CStaticLink::keyPressEvent(QKeyEvent* event) {
 }
 
 void CStaticLink::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
+    if (!IsElided()) {
+        QLabel::paintEvent(event);
+    } else {
+        QPainter painter(this);
+        painter.setPen(colour_);
+        const QRect area = contentsRect();
+        painter.drawText(area, static_cast<int>(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
     if (hasFocus()) {
         QPainter painter(this);
         QStyleOptionFocusRect option;

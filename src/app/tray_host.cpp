@@ -195,6 +195,10 @@ void TrayHost::Chime(std::int64_t hourSeconds) {
                    QString::fromStdString(ChimeText(hour, app_.AppLanguage)));
 }
 
+void TrayHost::Notify(const QString& summary, const QString& body) {
+    notifier_.Show(summary, body);
+}
+
 void TrayHost::TrimMemory(bool topOfHour) {
     if (ShouldTrimMemory(ResidentBytes(), topOfHour, window_.MenuOpenCount)) {
         ::malloc_trim(0);
@@ -272,17 +276,9 @@ void TrayHost::UpdateMenuInPlace(QMenu& menu, const std::vector<MenuItem>& items
 }
 
 // The picture behind the menu and its submenus (where Qt draws them; a panel that draws the menu
-// from D-Bus shows its own). A picture that can't be read falls back to the one beside the
-// program; that choice is kept and saved at exit.
+// from D-Bus shows its own).
 void TrayHost::ApplyMenuBackground() {
-    QString path = QString::fromStdString(app_.BackgroundPath);
-    if (QImage(path).isNull()) {
-        app_.BackgroundPath = (app_.DataFolder / "Background.bmp").string();
-        path = QString::fromStdString(app_.BackgroundPath);
-        if (QImage(path).isNull()) {
-            path.clear();
-        }
-    }
+    const QString path = MenuBackgroundPicture(app_.BackgroundPath, app_.DataFolder);
     if (path == menuBackground_) {
         return;
     }

@@ -39,6 +39,8 @@ public:
     void Stop();
     // The wall clock was set or the time zone changed: shows the time anew and aims again.
     void ClockChanged();
+    // A notice for the user, shown like the chime.
+    void Notify(const QString& summary, const QString& body);
 
 private:
     void OnTrayAppeared();

@@ -1,6 +1,7 @@
 #include "calendar/local_date_time.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "calendar/gregorian.h"
@@ -17,7 +18,50 @@ int SaturatedInt(std::int64_t value) {
                                                      std::numeric_limits<int>::max()));
 }
 
+bool HasDash(std::string_view text, std::size_t position) {
+    return position < text.size() && text[position] == '-';
+}
+
 }  // namespace
+
+std::optional<int> FixedDigitsAt(std::string_view text, std::size_t position, std::size_t digits) {
+    if (position + digits > text.size()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (std::size_t i = position; i < position + digits; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+std::optional<LocalDate> IsoDateAtStart(std::string_view text) {
+    const std::optional<int> year = FixedDigitsAt(text, 0, 4);
+    const std::optional<int> month = FixedDigitsAt(text, 5, 2);
+    const std::optional<int> day = FixedDigitsAt(text, 8, 2);
+    if (!year || !month || !day || !HasDash(text, 4) || !HasDash(text, 7)) {
+        return std::nullopt;
+    }
+    if (*year < 1 || *month < 1 || *month > 12 || *day < 1 ||
+        *day > GregorianMonthDays(*year, *month)) {
+        return std::nullopt;
+    }
+    return LocalDate{*year, *month, *day};
+}
+
+std::optional<LocalDate> ParseIsoDate(std::string_view text) {
+    return text.size() == 10 ? IsoDateAtStart(text) : std::nullopt;
+}
+
+std::string IsoDateOf(const LocalDate& date) {
+    // Wide enough for every field at the full range of int, so a far year is never cut.
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
 
 std::int64_t EpochSecondsOfLocal(const LocalDateTime& time) {
     std::tm local{};

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace veltaro {
 
@@ -49,6 +53,19 @@ int DaysBetween(const LocalDate& from, const LocalDate& to);
 
 // The date `days` days after `date`, normalised to an existing date.
 LocalDate AddDays(const LocalDate& date, int days);
+
+// Exactly `digits` decimal digits at `position` of `text`.
+std::optional<int> FixedDigitsAt(std::string_view text, std::size_t position, std::size_t digits);
+
+// The "YYYY-MM-DD" at the start of `text`, naming a day that exists, years 1 to 9999; the
+// caller checks what follows.
+std::optional<LocalDate> IsoDateAtStart(std::string_view text);
+
+// Exactly "YYYY-MM-DD", as IsoDateAtStart reads it.
+std::optional<LocalDate> ParseIsoDate(std::string_view text);
+
+// "YYYY-MM-DD".
+std::string IsoDateOf(const LocalDate& date);
 
 // 1 for Monday to 7 for Sunday.
 int IsoWeekday(const LocalDate& date);

@@ -4,6 +4,7 @@
 
 #include "calendar/calendar.h"
 #include "calendar/lunar_date.h"
+#include "calendar/workday_texts.h"
 #include "platform/interface_language.h"
 
 namespace veltaro {
@@ -86,10 +87,19 @@ CellKind UnselectedKind(bool solarTerm, bool hasHoliday, int column) {
     return column >= kFirstWeekendColumn ? CellKind::Weekend : CellKind::Plain;
 }
 
+void MarkScheduleDay(const OfficialSchedule& schedule, const LocalDate& date, int language,
+                     DayCell& cell) {
+    if (const ScheduleDay* entry = schedule.DayAt(date)) {
+        cell.scheduleMark = ScheduleMarkText(entry->kind, language);
+        cell.scheduleDescription = ScheduleDayDescription(*entry, language);
+    }
+}
+
 }  // namespace
 
 std::optional<MonthGrid> BuildMonthGrid(const CTessvarXmlParse& holidayRoot, int year, int month,
-                                        int selectedDay, int language) {
+                                        int selectedDay, int language,
+                                        const OfficialSchedule& schedule) {
     if (year < kFirstCalendarYear || year > kLastCalendarYear || month < 1 || month > 12) {
         return std::nullopt;
     }
@@ -113,8 +123,12 @@ std::optional<MonthGrid> BuildMonthGrid(const CTessvarXmlParse& holidayRoot, int
         cell.day = day;
         CellText text = DayText(calendar, terms, year, month, day, language);
         cell.text = std::move(text.text);
+        MarkScheduleDay(schedule, {year, month, day}, language, cell);
         std::vector<HolidayEntry> holidays;
         HolidaysOfDate(holidayRoot, year, month, day, language, holidays);
+        for (const HolidayEntry& holiday : holidays) {
+            cell.holidayNames.push_back(holiday.name);
+        }
         if (day == grid.selectedDay) {
             cell.kind = CellKind::Selected;
             grid.selectedDayHolidays = std::move(holidays);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calendar/holidays.h"
+#include "calendar/official_schedule.h"
 
 namespace veltaro {
 
@@ -39,6 +40,13 @@ struct DayCell {
     // "\n" with the lunar month name on lunar day 1, else the lunar day name, or the solar term
     // on its day. Empty for a blank cell.
     std::string text;
+    // The official schedule's mark of the day (休 / 班, "off" / "work") and what it means, for the
+    // tooltip and the screen reader; both empty for a day no notice names. The mark leaves the
+    // cell's kind as it is.
+    std::string scheduleMark;
+    std::string scheduleDescription;
+    // The names of the day's holidays, in lookup order (read out to screen readers).
+    std::vector<std::string> holidayNames;
 };
 
 // One month as the perpetual calendar paints it, row by row.
@@ -55,9 +63,10 @@ struct MonthGrid {
 // The grid of `month` (1..12) of `year` (kFirstCalendarYear..kLastCalendarYear) with
 // `selectedDay` clamped into the month, holidays looked up in the loaded holiday file's root.
 // Empty for a year or month the calendar does not show. Days that have no lunar date show no
-// lunar line.
+// lunar line. Days off and make-up working days are marked by `schedule`.
 std::optional<MonthGrid> BuildMonthGrid(const CTessvarXmlParse& holidayRoot, int year, int month,
-                                        int selectedDay, int language);
+                                        int selectedDay, int language,
+                                        const OfficialSchedule& schedule = NoOfficialSchedule());
 
 // The header texts, Monday to Sunday, in the interface language.
 const std::array<std::string_view, kGridColumns>& WeekdayHeaderNames(int language);

@@ -72,8 +72,8 @@ int RunCalCommand(std::span<const std::string> arguments, const CalendarContext&
         return ReportUnreadable(kCommand, problem, err);
     }
     // The year and month were checked, so the grid exists.
-    const MonthGrid grid =
-        *BuildMonthGrid(root, shown->year, shown->month, shown->selectedDay, parsed.language);
+    const MonthGrid grid = *BuildMonthGrid(root, shown->year, shown->month, shown->selectedDay,
+                                           parsed.language, OfficialScheduleOf(context, root));
     if (parsed.cells) {
         WriteMonthCells(grid, out);
     } else {

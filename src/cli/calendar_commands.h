@@ -26,9 +26,14 @@ inline constexpr std::string_view kLunarSummary =
 inline constexpr std::string_view kTermsUsage = "YEAR [YEAR2] [--names]";
 inline constexpr std::string_view kTermsSummary =
     "the days of the month of the 24 solar terms of every year from YEAR to YEAR2";
-inline constexpr std::string_view kHolidaysUsage = "DATE [--data-dir DIR] [--lang zh|en]";
+inline constexpr std::string_view kHolidaysUsage =
+    "DATE | --import FILE.json [--data-dir DIR] [--lang zh|en]";
 inline constexpr std::string_view kHolidaysSummary =
-    "the holidays of a day from Holiday.xml: kind, identifier and name, tab-separated";
+    "the holidays of a day from Holiday.xml: kind, identifier and name, tab-separated; --import "
+    "adds the official days off and make-up working days of a chinese-days JSON file";
+inline constexpr std::string_view kWorkdayUsage = "DATE [--data-dir DIR] [--lang zh|en]";
+inline constexpr std::string_view kWorkdaySummary =
+    "whether a day is a working day by the official schedule, and why";
 inline constexpr std::string_view kCalUsage =
     "[YEAR MONTH] [--cells] [--now \"YYYY-MM-DD HH:MM:SS\"] [--data-dir DIR] [--lang zh|en]";
 inline constexpr std::string_view kCalSummary =
@@ -40,6 +45,8 @@ int RunTermsCommand(std::span<const std::string> arguments, const CalendarContex
                     std::ostream& out, std::ostream& err);
 int RunHolidaysCommand(std::span<const std::string> arguments, const CalendarContext& context,
                        std::ostream& out, std::ostream& err);
+int RunWorkdayCommand(std::span<const std::string> arguments, const CalendarContext& context,
+                      std::ostream& out, std::ostream& err);
 int RunCalCommand(std::span<const std::string> arguments, const CalendarContext& context,
                   std::ostream& out, std::ostream& err);
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "calendar/month_grid.h"
 #include "cli/operand_text.h"
 #include "platform/locale_language.h"
 
@@ -42,6 +43,12 @@ private:
         } else if (accepted_.periods &&
                    (argument == "--days" || argument == "--weeks" || argument == "--months")) {
             ReadPeriods(argument.substr(2), parsed);
+        } else if (argument == "--import" && accepted_.importFile) {
+            ReadImportFile(parsed);
+        } else if (argument == "--years" && accepted_.years) {
+            ReadYears(parsed);
+        } else if (argument == "--expand" && accepted_.years) {
+            ReadExpandYears(parsed);
         } else if (!ReadFlag(argument, parsed)) {
             ReadOther(argument, parsed);
         }
@@ -122,6 +129,61 @@ private:
             parsed.periodCount = *count;
         }
     }
+
+    void ReadImportFile(CommandArguments& parsed) {
+        const std::string* value = TakeValue();
+        if (value == nullptr || value->empty()) {
+            parsed.error = "--import needs a file";
+        } else {
+            parsed.importFile = *value;
+        }
+    }
+
+    std::optional<int> ReadYearValue(const std::string* value, CommandArguments& parsed) const {
+        const std::optional<int> year =
+            value == nullptr ? std::nullopt
+                             : ParseNumberIn(*value, kFirstCalendarYear, kLastCalendarYear);
+        if (!year) {
+            parsed.error = "--years needs YEAR [YEAR2] from 1900 to 2100" +
+                           (value == nullptr ? "" : ", not " + QuotedInput(*value));
+        }
+        return year;
+    }
+
+    // The second year is optional: it is taken when the next argument is a number.
+    void ReadYears(CommandArguments& parsed) {
+        const std::optional<int> first = ReadYearValue(TakeValue(), parsed);
+        if (!first) {
+            return;
+        }
+        std::optional<int> last = first;
+        if (next_ < arguments_.size() && !arguments_[next_].empty() &&
+            arguments_[next_].front() >= '0' && arguments_[next_].front() <= '9') {
+            last = ReadYearValue(TakeValue(), parsed);
+        }
+        if (last && *last < *first) {
+            parsed.error =
+                "--years " + std::to_string(*last) + " is before " + std::to_string(*first);
+        } else if (last) {
+            parsed.firstYear = *first;
+            parsed.lastYear = *last;
+        }
+    }
+
+    void ReadExpandYears(CommandArguments& parsed) {
+        const std::string* value = TakeValue();
+        const std::optional<int> count =
+            value == nullptr ? std::nullopt : ParseNumberIn(*value, 1, kMostExpandYears);
+        if (!count) {
+            parsed.error = "--expand needs a number of years from 1 to " +
+                           std::to_string(kMostExpandYears) +
+                           (value == nullptr ? "" : ", not " + QuotedInput(*value));
+        } else {
+            parsed.expandYears = *count;
+        }
+    }
+
+    static constexpr int kMostExpandYears = 50;
 
     std::span<const std::string> arguments_;
     CommandOptionSet accepted_;

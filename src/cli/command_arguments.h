@@ -12,14 +12,16 @@ namespace veltaro {
 
 // What a subcommand takes beyond --data-dir DIR, --lang zh|en and --help, which all take.
 struct CommandOptionSet {
-    bool now = false;       // --now "YYYY-MM-DD HH:MM:SS"
-    bool names = false;     // --names
-    bool cells = false;     // --cells
-    bool csv = false;       // --csv
-    bool schedule = false;  // --schedule
-    bool summary = false;   // --summary
-    bool periods = false;   // --days N, --weeks N, --months N
-    bool operands = false;  // arguments that are not options
+    bool now = false;         // --now "YYYY-MM-DD HH:MM:SS"
+    bool names = false;       // --names
+    bool cells = false;       // --cells
+    bool csv = false;         // --csv
+    bool schedule = false;    // --schedule
+    bool summary = false;     // --summary
+    bool periods = false;     // --days N, --weeks N, --months N
+    bool importFile = false;  // --import FILE
+    bool years = false;       // --years YEAR [YEAR2], --expand N
+    bool operands = false;    // arguments that are not options
 };
 
 struct CommandArguments {
@@ -34,6 +36,11 @@ struct CommandArguments {
     // "days", "weeks" or "months" and how many of them; empty when not given.
     std::string periodUnit;
     int periodCount = 0;
+    std::filesystem::path importFile;  // empty when not given
+    // --years YEAR [YEAR2]: 0, 0 when not given. --expand N: 0 when not given.
+    int firstYear = 0;
+    int lastYear = 0;
+    int expandYears = 0;
     bool help = false;
     std::vector<std::string> operands;  // in their order
     std::string error;                  // the first problem of the arguments; empty when none

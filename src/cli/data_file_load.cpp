@@ -32,6 +32,26 @@ std::string LoadHolidayFile(const CalendarContext& context, const std::filesyste
                      "a holiday file");
 }
 
+std::string LoadOfficialSchedule(const CalendarContext& context,
+                                 const std::filesystem::path& dataFolder,
+                                 OfficialSchedule& schedule) {
+    CTessvarXmlParse root;
+    std::string problem = LoadHolidayFile(context, dataFolder, root);
+    if (problem.empty()) {
+        schedule = OfficialScheduleOf(context, root);
+    }
+    return problem;
+}
+
+OfficialSchedule OfficialScheduleOf(const CalendarContext& context,
+                                    const CTessvarXmlParse& holidayRoot) {
+    // Without a shipped folder (in tests) there is no shipped schedule.
+    const std::filesystem::path shipped = context.shippedFolder.empty()
+                                              ? std::filesystem::path()
+                                              : context.shippedFolder / kHolidayFileName;
+    return EffectiveOfficialSchedule(holidayRoot, shipped);
+}
+
 std::string LoadRemindPlanFile(const std::filesystem::path& dataFolder, CTessvarXmlParse& root) {
     return ProblemOf(RemindFilePath(dataFolder),
                      LoadRemindFile(root, dataFolder, DataDocumentUse::kReadOnly, 0),

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "calendar/official_schedule.h"
 #include "cli/calendar_commands.h"
 #include "xml/tessvar_xml_parse.h"
 
@@ -16,6 +17,15 @@ namespace veltaro {
 // resident program's first file would be.
 std::string LoadHolidayFile(const CalendarContext& context, const std::filesystem::path& dataFolder,
                             CTessvarXmlParse& root);
+
+// The official schedule of a loaded holiday file over the shipped one's years.
+OfficialSchedule OfficialScheduleOf(const CalendarContext& context,
+                                    const CTessvarXmlParse& holidayRoot);
+
+// The official schedule of the holiday file (LoadHolidayFile) over the shipped one's years.
+std::string LoadOfficialSchedule(const CalendarContext& context,
+                                 const std::filesystem::path& dataFolder,
+                                 OfficialSchedule& schedule);
 
 // A missing plan file reads as the empty default lists.
 std::string LoadRemindPlanFile(const std::filesystem::path& dataFolder, CTessvarXmlParse& root);

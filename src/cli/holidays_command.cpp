@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "cli/command_status.h"
 #include "cli/data_file_load.h"
 #include "cli/operand_text.h"
+#include "cli/schedule_import.h"
 #include "cli/subcommand.h"
 #include "xml/tessvar_xml_parse.h"
 
@@ -25,15 +27,41 @@ std::string OnOneLine(std::string name) {
     return name;
 }
 
+int CountOfKind(const std::vector<ScheduleDay>& days, ScheduleDayKind kind) {
+    return static_cast<int>(std::count_if(
+        days.begin(), days.end(), [kind](const ScheduleDay& day) { return day.kind == kind; }));
+}
+
+int RunImport(const CalendarContext& context, const CommandArguments& parsed, std::ostream& out,
+              std::ostream& err) {
+    if (!parsed.operands.empty()) {
+        return ReportBadArguments(kCommand, "--import takes no DATE", err);
+    }
+    const ScheduleImportResult result =
+        ImportScheduleJson(context, parsed.dataFolder, parsed.importFile);
+    if (!result.problem.empty()) {
+        return ReportUnreadable(kCommand, result.problem, err);
+    }
+    for (const auto& [year, days] : result.imported.Years()) {
+        out << "imported " << year << ": " << CountOfKind(days, ScheduleDayKind::DayOff)
+            << " days off, " << CountOfKind(days, ScheduleDayKind::MakeUpWorkday)
+            << " make-up working days\n";
+    }
+    return kExitDone;
+}
+
 }  // namespace
 
 int RunHolidaysCommand(std::span<const std::string> arguments, const CalendarContext& context,
                        std::ostream& out, std::ostream& err) {
-    const CommandArguments parsed =
-        ParseCommandArguments(arguments, {.operands = true}, context.dataFolder, context.language);
+    const CommandArguments parsed = ParseCommandArguments(
+        arguments, {.importFile = true, .operands = true}, context.dataFolder, context.language);
     if (const std::optional<int> status =
             EndForErrorOrHelp(kCommand, kHolidaysUsage, parsed, out, err)) {
         return *status;
+    }
+    if (!parsed.importFile.empty()) {
+        return RunImport(context, parsed, out, err);
     }
     if (parsed.operands.size() != 1) {
         return ReportBadArguments(kCommand, "needs one DATE", err);

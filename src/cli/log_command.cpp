@@ -5,6 +5,8 @@
 #include "cli/command_status.h"
 #include "cli/log_report.h"
 #include "platform/boot_tag.h"
+#include "platform/xdg_folders.h"
+#include "recorder/data_files.h"
 
 namespace veltaro {
 
@@ -15,8 +17,9 @@ int LogCommand(std::span<const std::string> arguments, std::ostream& out, std::o
         return *status;
     }
     const SystemClock clock;
-    return ReportRunLog({parsed.dataFolder, parsed.csv, parsed.summary, parsed.language}, clock,
-                        CurrentBootTag(), out, err);
+    return ReportRunLog({parsed.dataFolder, parsed.csv, parsed.summary, parsed.language,
+                         StandInFolder(StateHome(), parsed.dataFolder)},
+                        clock, CurrentBootTag(), out, err);
 }
 
 }  // namespace veltaro

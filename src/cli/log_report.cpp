@@ -31,9 +31,9 @@ void ForEachRun(const PastRuns& pastRuns, const RunRecord& liveRun, std::ostream
     out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
 
-const char* CsvStatus(const RunSummary& run) {
+const char* CsvStatus(const RunSummary& run, bool liveRunNotRecorded) {
     if (run.live) {
-        return "live";
+        return liveRunNotRecorded ? "not recorded" : "live";
     }
     if (run.damaged) {
         return "damaged";
@@ -41,7 +41,7 @@ const char* CsvStatus(const RunSummary& run) {
     return run.unwritten ? "pending" : "logged";
 }
 
-void AppendCsvRow(const RunSummary& run, std::string& row) {
+void AppendCsvRow(const RunSummary& run, bool liveRunNotRecorded, std::string& row) {
     row += std::to_string(run.ordinal);
     row += ',';
     if (!run.damaged) {
@@ -58,19 +58,19 @@ void AppendCsvRow(const RunSummary& run, std::string& row) {
     row += ',';
     row += std::to_string(run.cumulativeMs / 1000);
     row += ',';
-    row += CsvStatus(run);
+    row += CsvStatus(run, liveRunNotRecorded);
     row += '\n';
 }
 
 }  // namespace
 
 void WriteTextReport(const PastRuns& pastRuns, const RunRecord& liveRun, int language,
-                     std::ostream& out) {
+                     std::ostream& out, std::string_view liveRunNotRecorded) {
     ForEachRun(pastRuns, liveRun, out, [&](const RunSummary& run, std::string& text) {
         if (run.ordinal > 1) {
             text += '\n';
         }
-        const HistoryLines lines = HistoryLinesOf(run, language);
+        const HistoryLines lines = HistoryLinesOf(run, language, liveRunNotRecorded);
         for (const std::string* line :
              {&lines.caption, &lines.startup, &lines.shutdown, &lines.runTime, &lines.cumulative}) {
             text += *line;
@@ -79,14 +79,18 @@ void WriteTextReport(const PastRuns& pastRuns, const RunRecord& liveRun, int lan
     });
 }
 
-void WriteCsvReport(const PastRuns& pastRuns, const RunRecord& liveRun, std::ostream& out) {
+void WriteCsvReport(const PastRuns& pastRuns, const RunRecord& liveRun, std::ostream& out,
+                    bool liveRunNotRecorded) {
     out << "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status\n";
-    ForEachRun(pastRuns, liveRun, out, AppendCsvRow);
+    ForEachRun(pastRuns, liveRun, out, [&](const RunSummary& run, std::string& row) {
+        AppendCsvRow(run, liveRunNotRecorded, row);
+    });
 }
 
 int ReportRunLog(const LogOptions& options, const Clock& clock, std::uint32_t currentBootTag,
                  std::ostream& out, std::ostream& err) {
-    const RunHistory history = ReadRunHistory(options.dataFolder, clock, currentBootTag);
+    const RunHistory history =
+        ReadRunHistory(options.dataFolder, clock, currentBootTag, options.standInFolder);
     if (!history.error.empty()) {
         return ReportUnreadable("log", history.error, err);
     }
@@ -95,9 +99,14 @@ int ReportRunLog(const LogOptions& options, const Clock& clock, std::uint32_t cu
             UsageTimeline(history.pastRuns, history.liveRun).Summary(clock.NowSeconds()),
             options.language, out);
     } else if (options.csv) {
-        WriteCsvReport(history.pastRuns, history.liveRun, out);
+        WriteCsvReport(history.pastRuns, history.liveRun, out, !history.liveRunNotRecorded.empty());
     } else {
-        WriteTextReport(history.pastRuns, history.liveRun, options.language, out);
+        WriteTextReport(history.pastRuns, history.liveRun, options.language, out,
+                        history.liveRunNotRecorded);
+    }
+    if (!history.liveRunNotRecorded.empty()) {
+        err << "veltaro-cli log: the live run is not recorded: " << history.liveRunNotRecorded
+            << '\n';
     }
     if (const std::size_t damaged = history.pastRuns.DamagedCount()) {
         err << "veltaro-cli log: skipped " << damaged

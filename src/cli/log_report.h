@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/locale_language.h"
@@ -16,16 +17,21 @@ struct LogOptions {
     bool csv = false;
     bool summary = false;  // the figures of the whole history instead of the runs
     int language = kLanguageEnglish;
+    // Where the program keeps what the data folder can't take (StandInFolder); empty for none.
+    std::filesystem::path standInFolder;
 };
 
-// Per run the five history lines, a blank line between runs; the live run last. Streamed: a log
-// of any length costs no more memory than its records.
+// Per run the five history lines, a blank line between runs; the live run last, its caption
+// saying why it is not recorded when `liveRunNotRecorded` does. Streamed: a log of any length
+// costs no more memory than its records.
 void WriteTextReport(const PastRuns& pastRuns, const RunRecord& liveRun, int language,
-                     std::ostream& out);
+                     std::ostream& out, std::string_view liveRunNotRecorded = {});
 
 // A header, then one row per run with local times and the run's status (logged, pending,
-// damaged, live); the live run's shutdown is empty, and so are the times of a damaged record.
-void WriteCsvReport(const PastRuns& pastRuns, const RunRecord& liveRun, std::ostream& out);
+// damaged, live, or "not recorded" for a live run kept outside the data folder); the live run's
+// shutdown is empty, and so are the times of a damaged record.
+void WriteCsvReport(const PastRuns& pastRuns, const RunRecord& liveRun, std::ostream& out,
+                    bool liveRunNotRecorded = false);
 
 // The report of `log`: the history of `options.dataFolder` as the next start would see it, the
 // live run last, or its summary. Writes nothing to the folder; says on `err` how many damaged

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/workday_texts.h"
 #include "cli/operand_text.h"
 #include "cli/text_width.h"
 #include "platform/interface_language.h"
@@ -29,7 +30,8 @@ char MarkOf(CellKind kind) {
     }
 }
 
-// The same width for every day, so that the numbers of a column line up.
+// The same width for every day, so that the numbers of a column line up; the schedule's mark
+// follows.
 std::string DayToken(const DayCell& cell) {
     char token[16];
     if (cell.kind == CellKind::Selected) {
@@ -37,7 +39,7 @@ std::string DayToken(const DayCell& cell) {
     } else {
         std::snprintf(token, sizeof token, " %2d%c", cell.day, MarkOf(cell.kind));
     }
-    return token;
+    return token + cell.scheduleMark;
 }
 
 std::string_view SecondLineOf(const DayCell& cell) {
@@ -63,6 +65,21 @@ std::string_view LegendOf(int language) {
     // English cells have no solar-term kind, so their legend has no mark for it.
     return ShowsChineseTexts(language) ? "[ ] 选中日  ^ 节气  * 节日  + 周末"
                                        : "[ ] selected day  * holiday  + weekend";
+}
+
+bool HasScheduleMarks(const MonthGrid& grid) {
+    return std::any_of(grid.cells.begin(), grid.cells.end(),
+                       [](const DayCell& cell) { return !cell.scheduleMark.empty(); });
+}
+
+std::string ScheduleLegendOf(int language) {
+    const std::string_view separator = ShowsChineseTexts(language) ? " " : " = ";
+    std::string legend;
+    for (const ScheduleDayKind kind : {ScheduleDayKind::DayOff, ScheduleDayKind::MakeUpWorkday}) {
+        legend += (legend.empty() ? "" : "  ") + std::string(ScheduleMarkText(kind, language)) +
+                  std::string(separator) + ScheduleDayDescription({{}, kind, "", ""}, language);
+    }
+    return legend;
 }
 
 void WriteHeader(int language, std::ostream& out) {
@@ -115,7 +132,10 @@ void WriteMonthText(const MonthGrid& grid, int language, std::ostream& out) {
             WriteWeek(week, out);
         }
     }
-    WriteLine(std::string(LegendOf(language)), out);
+    // Months without a day of the schedule keep the legend they always had.
+    WriteLine(std::string(LegendOf(language)) +
+                  (HasScheduleMarks(grid) ? "  " + ScheduleLegendOf(language) : std::string()),
+              out);
     WriteSelectedDayHolidays(grid, language, out);
 }
 

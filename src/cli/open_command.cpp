@@ -8,6 +8,7 @@
 #include "cli/command_status.h"
 #include "cli/subcommand.h"
 #include "platform/instance_channel.h"
+#include "platform/process_state.h"
 #include "platform/wayland_activation_token.h"
 #include "platform/xdg_folders.h"
 
@@ -15,6 +16,8 @@ namespace veltaro {
 namespace {
 
 constexpr std::string_view kCommand = "open";
+// The resident program's file name, which its instance socket's listener runs.
+constexpr std::string_view kProgramName = "veltaro";
 // The instance answers once the command is dispatched; Exit answers after its exit steps, which
 // may take a moment on a busy computer.
 constexpr std::chrono::seconds kAnswerTimeout{30};
@@ -77,22 +80,21 @@ int RunOpenCommand(std::span<const std::string> arguments, const SettingsStore& 
             "unknown window " + QuotedInput(arguments[0]) + "; one of " + std::string(kOpenUsage),
             err);
     }
-    const std::uint32_t pid = settings.ReadFourBytes("HWND").value_or(0);
-    if (pid == 0) {
-        return ReportNotRunning(err);
-    }
-    const SendOutcome outcome =
-        SendInstanceCommand(InstanceSocketPath(runtimeDir, static_cast<int>(pid)),
-                            {*command, activationToken}, kAnswerTimeout);
-    switch (outcome) {
-        case SendOutcome::Answered:
+    // Found as a new start finds its elder: the settings may be unwritable or stale.
+    const auto recorded = static_cast<int>(settings.ReadFourBytes("HWND").value_or(0));
+    for (const int id : InstanceCandidates(runtimeDir, recorded, 0)) {
+        const InstanceReply reply =
+            AskInstance(InstanceSocketPath(runtimeDir, id), {*command, activationToken},
+                        kAnswerTimeout, GiveUpOnSilentListener(std::string(kProgramName)));
+        if (reply.outcome == SendOutcome::Answered) {
             return kExitDone;
-        case SendOutcome::NobodyListening:
-            return ReportNotRunning(err);
-        case SendOutcome::NoAnswer:
+        }
+        if (reply.outcome == SendOutcome::NoAnswer &&
+            ProgramNameOf(reply.listener) == kProgramName) {
             return ReportUnreadable(kCommand, "the running Veltaro did not answer", err);
+        }
     }
-    return kExitUnreadable;
+    return ReportNotRunning(err);
 }
 
 int OpenCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {

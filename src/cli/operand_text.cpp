@@ -3,25 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "calendar/gregorian.h"
-
 namespace veltaro {
 namespace {
-
-// Exactly `digits` decimal digits at `position`.
-std::optional<int> FixedDigits(std::string_view text, std::size_t position, std::size_t digits) {
-    if (position + digits > text.size()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (std::size_t i = position; i < position + digits; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
 
 bool HasSeparator(std::string_view text, std::size_t position, char separator) {
     return position < text.size() && text[position] == separator;
@@ -29,17 +12,9 @@ bool HasSeparator(std::string_view text, std::size_t position, char separator) {
 
 // The "YYYY-MM-DD" at the start of `text`; the caller checks what follows.
 std::optional<LocalDateTime> DateAtStart(std::string_view text) {
-    const std::optional<int> year = FixedDigits(text, 0, 4);
-    const std::optional<int> month = FixedDigits(text, 5, 2);
-    const std::optional<int> day = FixedDigits(text, 8, 2);
-    if (!year || !month || !day || !HasSeparator(text, 4, '-') || !HasSeparator(text, 7, '-')) {
-        return std::nullopt;
-    }
-    if (*year < 1 || *month < 1 || *month > 12 || *day < 1 ||
-        *day > GregorianMonthDays(*year, *month)) {
-        return std::nullopt;
-    }
-    return LocalDateTime{*year, *month, *day, 0, 0, 0};
+    const std::optional<LocalDate> date = IsoDateAtStart(text);
+    return date ? std::optional(LocalDateTime{date->year, date->month, date->day, 0, 0, 0})
+                : std::nullopt;
 }
 
 }  // namespace
@@ -50,9 +25,9 @@ std::optional<LocalDateTime> ParseDate(std::string_view text) {
 
 std::optional<LocalDateTime> ParseDateTime(std::string_view text) {
     std::optional<LocalDateTime> date = text.size() == 19 ? DateAtStart(text) : std::nullopt;
-    const std::optional<int> hour = FixedDigits(text, 11, 2);
-    const std::optional<int> minute = FixedDigits(text, 14, 2);
-    const std::optional<int> second = FixedDigits(text, 17, 2);
+    const std::optional<int> hour = FixedDigitsAt(text, 11, 2);
+    const std::optional<int> minute = FixedDigitsAt(text, 14, 2);
+    const std::optional<int> second = FixedDigitsAt(text, 17, 2);
     if (!date || !hour || !minute || !second || !HasSeparator(text, 10, ' ') ||
         !HasSeparator(text, 13, ':') || !HasSeparator(text, 16, ':')) {
         return std::nullopt;
@@ -77,10 +52,7 @@ std::optional<int> ParseNumberIn(std::string_view text, int first, int last) {
 }
 
 std::string IsoDateText(const LocalDateTime& date) {
-    // Wide enough for every field at the full range of int, so a far year is never cut.
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
+    return IsoDateOf(DateOf(date));
 }
 
 namespace {

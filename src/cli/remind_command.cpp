@@ -47,9 +47,9 @@ std::string EscapedMessage(std::string_view message) {
 }
 
 void WritePlanRows(const CTessvarXmlParse& root, int language, const LocalDateTime& now,
-                   std::ostream& out) {
+                   const OfficialSchedule& schedule, std::ostream& out) {
     for (const RemindPlan& plan : ReadRemindPlans(root)) {
-        const RecentRemindTexts texts = RecentRemindText(plan, language, now);
+        const RecentRemindTexts texts = RecentRemindText(plan, language, now, schedule);
         out << texts.recentRemind << '\t' << PowerActionEditorName(plan.action, language) << '\t'
             << EscapedMessage(plan.message) << '\t' << texts.diffDays << '\n';
     }
@@ -71,8 +71,9 @@ std::string_view ArmingText(const RemindOccurrence& occurrence, const LocalDateT
     return IsOccurrenceArmed(occurrence, now) ? "armed" : "passed";
 }
 
-void WriteSchedule(const CTessvarXmlParse& root, const LocalDateTime& now, std::ostream& out) {
-    for (const RemindOccurrence& occurrence : BuildRemindSchedule(root, now)) {
+void WriteSchedule(const CTessvarXmlParse& root, const LocalDateTime& now,
+                   const OfficialSchedule& schedule, std::ostream& out) {
+    for (const RemindOccurrence& occurrence : BuildRemindSchedule(root, now, schedule)) {
         out << OccurrenceTimeText(occurrence.time) << ' ' << occurrence.action << ' '
             << ArmingText(occurrence, now) << '\n';
     }
@@ -92,11 +93,19 @@ int RunRemindCommand(std::span<const std::string> arguments, const CalendarConte
     if (const std::string problem = LoadRemindPlanFile(parsed.dataFolder, root); !problem.empty()) {
         return ReportUnreadable(kCommand, problem, err);
     }
+    // The plans are still listed when the holiday file is damaged: only working-day plans need
+    // it, and they fall back to Monday to Friday.
+    OfficialSchedule schedule;
+    if (const std::string problem = LoadOfficialSchedule(context, parsed.dataFolder, schedule);
+        !problem.empty()) {
+        err << "veltaro-cli " << kCommand << ": " << problem
+            << "; working-day plans ring Monday to Friday\n";
+    }
     const LocalDateTime now = NowOf(parsed, context.clock);
     if (parsed.schedule) {
-        WriteSchedule(root, now, out);
+        WriteSchedule(root, now, schedule, out);
     } else {
-        WritePlanRows(root, parsed.language, now, out);
+        WritePlanRows(root, parsed.language, now, schedule, out);
     }
     return kExitDone;
 }

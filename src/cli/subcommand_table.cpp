@@ -1,5 +1,6 @@
 #include "cli/calendar_commands.h"
 #include "cli/command_defaults.h"
+#include "cli/ics_command.h"
 #include "cli/log_command.h"
 #include "cli/open_command.h"
 #include "cli/remind_command.h"
@@ -31,8 +32,10 @@ constexpr Subcommand kSubcommands[] = {
     {"lunar", kLunarUsage, kLunarSummary, OnThisComputer<RunLunarCommand>},
     {"terms", kTermsUsage, kTermsSummary, OnThisComputer<RunTermsCommand>},
     {"holidays", kHolidaysUsage, kHolidaysSummary, OnThisComputer<RunHolidaysCommand>},
+    {"workday", kWorkdayUsage, kWorkdaySummary, OnThisComputer<RunWorkdayCommand>},
     {"cal", kCalUsage, kCalSummary, OnThisComputer<RunCalCommand>},
     {"remind", kRemindUsage, kRemindSummary, OnThisComputer<RunRemindCommand>},
+    {"ics", kIcsUsage, kIcsSummary, OnThisComputer<RunIcsCommand>},
     {"usage", kUsageUsage, kUsageSummary, UsageCommand},
     {"open", kOpenUsage, kOpenSummary, OpenCommand},
 };

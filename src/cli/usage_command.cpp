@@ -11,6 +11,8 @@
 #include "cli/subcommand.h"
 #include "cli/usage_report.h"
 #include "platform/boot_tag.h"
+#include "platform/xdg_folders.h"
+#include "recorder/data_files.h"
 #include "recorder/run_history.h"
 #include "recorder/usage.h"
 
@@ -66,7 +68,8 @@ int RunUsageCommand(std::span<const std::string> arguments, const Clock& clock,
     }
     const ShownClock shown(clock,
                            parsed.now ? EpochSecondsOfLocal(*parsed.now) : clock.NowSeconds());
-    const RunHistory history = ReadRunHistory(parsed.dataFolder, shown, CurrentBootTag());
+    const RunHistory history = ReadRunHistory(parsed.dataFolder, shown, CurrentBootTag(),
+                                              StandInFolder(StateHome(), parsed.dataFolder));
     if (!history.error.empty()) {
         return ReportUnreadable(kCommand, history.error, err);
     }

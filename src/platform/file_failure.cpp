@@ -24,6 +24,10 @@ std::string FileFailure::Reason() const {
             return systemError == EISDIR ? "is a directory" : "not a regular file";
         case FileFault::kOverSizeCap:
             return "over the size cap";
+        case FileFault::kOtherOwner:
+            return "owned by another user";
+        case FileFault::kOthersWrite:
+            return "writable by others";
         case FileFault::kMissing:
         case FileFault::kSystemError:
             break;

@@ -11,6 +11,8 @@ enum class FileFault {
     kSymbolicLink,    // a link planted at the path is never followed
     kNotRegularFile,  // a folder, a FIFO, a device or a socket
     kOverSizeCap,     // larger than the reader accepts
+    kOtherOwner,      // a file that is trusted must be the user's own or root's
+    kOthersWrite,     // ... and writable by nobody else
     kSystemError,     // a system call refused: its errno says why
 };
 

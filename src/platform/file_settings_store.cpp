@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "platform/keep_aside.h"
+#include "platform/problem_report.h"
 #include "platform/regular_file.h"
 #include "platform/settings_store.h"
 #include "platform/settings_text.h"
@@ -73,14 +74,25 @@ bool FileSettingsStore::Write(const SettingWrites& values) {
     auto loaded = LoadSettings(file_);
     // An unreadable file may still hold good values: leave it alone rather than replace it.
     if (loaded.state == FileState::kUnreadable ||
-        (loaded.state == FileState::kDamaged &&
-         KeepDamagedFileAside(file_, clock_.NowSeconds()).failure)) {
+        (loaded.state == FileState::kDamaged && !KeepDamagedSettingsAside())) {
         return false;
     }
     for (const auto& [name, value] : values) {
         loaded.values.insert_or_assign(name, value);
     }
     return static_cast<bool>(ReplaceFileAtomically(file_, FormatSettingsText(loaded.values), 0600));
+}
+
+// Said on stderr: the user's settings are gone from where they were, and the defaults apply.
+bool FileSettingsStore::KeepDamagedSettingsAside() const {
+    const KeptAside kept = KeepDamagedFileAside(file_, clock_.NowSeconds());
+    // Each copy kept aside is its own event, and said each time.
+    ReportProblemOnce("settings-damaged:" + (kept.failure ? file_ : kept.aside).string(),
+                      kept.failure ? file_.string() + " is damaged and cannot be kept aside (" +
+                                         kept.failure->Reason() + "); it is left as it is"
+                                   : file_.string() + " is damaged: kept aside as " +
+                                         kept.aside.string() + ", the defaults apply");
+    return !kept.failure;
 }
 
 std::filesystem::path DefaultSettingsPath() {

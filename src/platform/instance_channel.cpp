@@ -11,6 +11,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_descriptor.h"
+#include "platform/problem_report.h"
+#include "platform/process_state.h"
+
 namespace veltaro {
 namespace {
 
@@ -25,12 +29,23 @@ bool FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
     return true;
 }
 
-bool SameUser(int connection) {
+// The peer of a connection: for a connecting side, the listener as it was when it listened.
+std::optional<ucred> PeerOf(int connection) {
     ucred peer{};
     socklen_t size = sizeof(peer);
-    return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
-           peer.uid == ::getuid();
+    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        return std::nullopt;
+    }
+    return peer;
 }
+
+bool SameUser(int connection) {
+    const std::optional<ucred> peer = PeerOf(connection);
+    return peer && peer->uid == ::getuid();
+}
+
+constexpr std::chrono::milliseconds kWaitSlice{50};
+constexpr std::chrono::seconds kStrangerTimeout{1};
 
 constexpr std::size_t kLongestLine = 32;
 // A command line, a token line and the empty line with room to spare.
@@ -71,20 +86,29 @@ std::string MessageOf(const InstanceCommand& command) {
     return message;
 }
 
-// Reads one line holding a decimal number, waiting at most `timeout` for it.
-std::optional<int> ReadNumberLine(int fd, std::chrono::milliseconds timeout) {
+// Reads one line holding a decimal number, waiting at most `timeout` for it, and asking
+// `giveUp` between slices of the wait.
+std::optional<int> ReadNumberLine(int fd, std::chrono::milliseconds timeout,
+                                  const std::function<bool(std::chrono::milliseconds)>& giveUp) {
     std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto start = std::chrono::steady_clock::now();
     while (line.find('\n') == std::string::npos && line.size() < kLongestLine) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        if (waited >= timeout || giveUp(waited)) {
+            return std::nullopt;
+        }
         pollfd watch{fd, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        const int ready =
+            ::poll(&watch, 1, static_cast<int>(std::min(timeout - waited, kWaitSlice).count()));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
-        if (ready <= 0) {
+        if (ready < 0) {
             return std::nullopt;
+        }
+        if (ready == 0) {
+            continue;
         }
         char buffer[kLongestLine];
         const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
@@ -160,13 +184,45 @@ void InstanceConnection::Answer(int result) {
     SendText(fd_, std::to_string(result) + "\n");
 }
 
-std::unique_ptr<InstanceListener> InstanceListener::Listen(
-    const std::filesystem::path& socketPath) {
-    const std::filesystem::path folder = socketPath.parent_path();
-    ::mkdir(folder.c_str(), 0700);
+bool PrepareInstanceFolder(const std::filesystem::path& runtimeDir) {
+    if (runtimeDir.empty()) {
+        ReportProblemOnce("instance-folder",
+                          "no private runtime folder; no other start can reach this instance");
+        return false;
+    }
+    const std::filesystem::path folder = InstanceSocketPath(runtimeDir, 0).parent_path();
     struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        // A link would put the sockets, and the search for the running instance, elsewhere.
+        ReportProblemOnce("instance-link",
+                          folder.string() + " was a symbolic link: removed, the folder made anew");
+        ::unlink(folder.c_str());
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        ReportProblemOnce("instance-folder", "cannot make " + folder.string() + ": " +
+                                                 std::strerror(errno) +
+                                                 "; no other start can reach this instance");
+        return false;
+    }
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != ::getuid()) {
+        ReportProblemOnce("instance-folder", folder.string() +
+                                                 " is no folder of this user's own; no other "
+                                                 "start can reach this instance");
+        return false;
+    }
+    if ((info.st_mode & 077) != 0) {
+        ReportProblemOnce("instance-mode", folder.string() + " was open to others: now 0700");
+        if (::chmod(folder.c_str(), 0700) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<InstanceListener> InstanceListener::Listen(
+    const std::filesystem::path& socketPath) {
+    if (!PrepareInstanceFolder(socketPath.parent_path().parent_path())) {
         return nullptr;
     }
     sockaddr_un address{};
@@ -205,9 +261,14 @@ std::unique_ptr<InstanceConnection> InstanceListener::Accept() {
 
 std::vector<int> InstanceSocketIds(const std::filesystem::path& runtimeDir) {
     std::vector<int> ids;
+    const std::filesystem::path folder = InstanceSocketPath(runtimeDir, 0).parent_path();
+    struct stat info {};
+    if (runtimeDir.empty() || ::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid()) {
+        return ids;
+    }
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             InstanceSocketPath(runtimeDir, 0).parent_path(), error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::filesystem::path& path = entry.path();
         const std::string stem = path.stem().string();
         int id = 0;
@@ -220,32 +281,70 @@ std::vector<int> InstanceSocketIds(const std::filesystem::path& runtimeDir) {
     return ids;
 }
 
+std::vector<int> InstanceCandidates(const std::filesystem::path& runtimeDir, int recorded,
+                                    int self) {
+    std::vector<int> candidates = InstanceSocketIds(runtimeDir);
+    if (recorded > 0) {
+        std::erase(candidates, recorded);
+        candidates.insert(candidates.begin(), recorded);
+    }
+    std::erase(candidates, self);
+    return candidates;
+}
+
+GiveUpWaiting GiveUpOnSilentListener(std::string programName) {
+    return
+        [programName = std::move(programName)](pid_t listener, std::chrono::milliseconds waited) {
+            return IsStoppedProcess(listener) ||
+                   (waited >= kStrangerTimeout && ProgramNameOf(listener) != programName);
+        };
+}
+
+InstanceReply AskInstance(const std::filesystem::path& socketPath, const InstanceCommand& command,
+                          std::chrono::milliseconds timeout, const GiveUpWaiting& giveUp) {
+    InstanceReply reply;
+    sockaddr_un address{};
+    if (!FillAddress(socketPath, address)) {
+        return reply;
+    }
+    const FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.IsOpen()) {
+        return reply;
+    }
+    if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        // EAGAIN: a listener that takes no connections any more (stopped, or hung) and whose
+        // queue is full; anything else: nobody listens.
+        reply.outcome = errno == EAGAIN ? SendOutcome::NoAnswer : SendOutcome::NobodyListening;
+        return reply;
+    }
+    const std::optional<ucred> peer = PeerOf(fd.Get());
+    reply.listener = peer ? peer->pid : 0;
+    if (!peer || peer->uid != ::getuid()) {
+        reply.outcome = SendOutcome::OtherUser;
+        return reply;
+    }
+    reply.outcome = SendOutcome::NoAnswer;
+    if (!SendText(fd.Get(), MessageOf(command))) {
+        return reply;
+    }
+    const std::optional<int> result = ReadNumberLine(
+        fd.Get(), timeout,
+        [&](std::chrono::milliseconds waited) { return giveUp && giveUp(reply.listener, waited); });
+    if (result) {
+        reply.outcome = SendOutcome::Answered;
+        reply.answer = *result;
+    }
+    return reply;
+}
+
 SendOutcome SendInstanceCommand(const std::filesystem::path& socketPath,
                                 const InstanceCommand& command, std::chrono::milliseconds timeout,
                                 int* answer) {
-    sockaddr_un address{};
-    if (!FillAddress(socketPath, address)) {
-        return SendOutcome::NobodyListening;
+    const InstanceReply reply = AskInstance(socketPath, command, timeout);
+    if (answer != nullptr && reply.outcome == SendOutcome::Answered) {
+        *answer = reply.answer;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return SendOutcome::NobodyListening;
-    }
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return SendOutcome::NobodyListening;
-    }
-    SendOutcome outcome = SendOutcome::NoAnswer;
-    if (SendText(fd, MessageOf(command))) {
-        if (const std::optional<int> result = ReadNumberLine(fd, timeout)) {
-            outcome = SendOutcome::Answered;
-            if (answer != nullptr) {
-                *answer = *result;
-            }
-        }
-    }
-    ::close(fd);
-    return outcome;
+    return reply.outcome;
 }
 
 }  // namespace veltaro

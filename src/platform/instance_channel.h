@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +38,12 @@ bool IsTransferableToken(std::string_view token);
 
 // <runtimeDir>/veltaro/<pid>.sock
 std::filesystem::path InstanceSocketPath(const std::filesystem::path& runtimeDir, int pid);
+
+// Makes <runtimeDir>/veltaro a folder of the user's own that nobody else may enter: created 0700,
+// a wider one tightened to 0700, a symbolic link in its place (which would lead the sockets
+// elsewhere) removed and replaced by a real folder, each said on stderr. False when that is
+// impossible (a folder of another user, a runtime folder that can't be written), also said.
+bool PrepareInstanceFolder(const std::filesystem::path& runtimeDir);
 
 // One accepted connection, read without ever blocking: a peer that connects and sends nothing
 // must not stall the program. The peer waits until `Answer` is called (or the connection goes).
@@ -71,7 +80,8 @@ private:
 
 class InstanceListener {
 public:
-    // Creates the socket's folder (0700) and listens; nullptr when that is impossible.
+    // Prepares the socket's folder (PrepareInstanceFolder) and listens; nullptr when that is
+    // impossible.
     static std::unique_ptr<InstanceListener> Listen(const std::filesystem::path& socketPath);
     ~InstanceListener();
     InstanceListener(const InstanceListener&) = delete;
@@ -93,15 +103,43 @@ private:
 enum class SendOutcome {
     Answered,         // the command was carried out; the answer is filled in
     NobodyListening,  // a stale id: no instance behind the socket
-    NoAnswer,         // the peer closed or timed out without answering
+    NoAnswer,         // the peer closed, timed out or was given up on without answering
+    OtherUser,        // the listener is another user's: nothing was sent
 };
 
 // The ids of the instances that have a socket in `<runtimeDir>/veltaro/`: live ones, and stale
-// ones that a killed instance left behind.
+// ones that a killed instance left behind. None when that folder is no private folder of the
+// user's own (PrepareInstanceFolder).
 std::vector<int> InstanceSocketIds(const std::filesystem::path& runtimeDir);
 
-// Sends `command` and waits for the answer, at most `timeout`. A token that can't travel is left
-// out.
+// Where to look for the running instance, in turn: the id `recorded` in the settings (when not
+// 0), then every other socket of `<runtimeDir>/veltaro/`; never `self` (0 for none). One rule for a
+// new instance looking for its elder and the companion looking for the program.
+std::vector<int> InstanceCandidates(const std::filesystem::path& runtimeDir, int recorded,
+                                    int self);
+
+struct InstanceReply {
+    SendOutcome outcome = SendOutcome::NobodyListening;
+    int answer = 0;
+    // The listener's process, as the kernel recorded it when it began to listen; 0 when unknown.
+    pid_t listener = 0;
+};
+
+// Asked every 50 ms while an answer is awaited, with the listener's process and the time waited
+// so far: true gives up at once.
+using GiveUpWaiting = std::function<bool(pid_t listener, std::chrono::milliseconds waited)>;
+
+// The one rule for giving up early: a stopped listener never answers; one that runs no program
+// named `programName` is no instance, has no exit steps to run, and gets one second.
+GiveUpWaiting GiveUpOnSilentListener(std::string programName);
+
+// Sends `command` and waits for the answer, at most `timeout`, unless `giveUp` ends the wait
+// sooner. A token that can't travel is left out. The connection never blocks (a listener whose
+// queue is full counts as not answering), and nothing is sent to a listener of another user.
+InstanceReply AskInstance(const std::filesystem::path& socketPath, const InstanceCommand& command,
+                          std::chrono::milliseconds timeout, const GiveUpWaiting& giveUp = {});
+
+// AskInstance without giving up early.
 SendOutcome SendInstanceCommand(const std::filesystem::path& socketPath,
                                 const InstanceCommand& command, std::chrono::milliseconds timeout,
                                 int* answer = nullptr);

@@ -46,10 +46,15 @@ KeptAside PlaceAside(const std::string& stem, const std::function<int(const std:
 }  // namespace
 
 KeptAside KeepDamagedFileAside(const std::filesystem::path& file, std::int64_t nowSeconds) {
+    return KeepFileAside(file, "damaged", nowSeconds);
+}
+
+KeptAside KeepFileAside(const std::filesystem::path& file, std::string_view label,
+                        std::int64_t nowSeconds) {
     if (const auto failure = LookAtFile(file).failure) {
         return {{}, failure};
     }
-    return PlaceAside(AsideStem(file, "damaged", nowSeconds), [&file](const std::string& aside) {
+    return PlaceAside(AsideStem(file, label, nowSeconds), [&file](const std::string& aside) {
         // RENAME_NOREPLACE: a name taken since the last look is never overwritten.
         return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0
                    ? 0

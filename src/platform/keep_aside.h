@@ -22,6 +22,11 @@ struct KeptAside {
 // caller keeps other writers out meanwhile.
 KeptAside KeepDamagedFileAside(const std::filesystem::path& file, std::int64_t nowSeconds);
 
+// The same move under another name, `file`.`label`-YYYYMMDD-HHMMSS: for a file that must be
+// replaced for another cause than damage (one the user can't write).
+KeptAside KeepFileAside(const std::filesystem::path& file, std::string_view label,
+                        std::int64_t nowSeconds);
+
 // Writes `bytes` that are about to be cut from `file` into a new private file (0600)
 // `file`.`label`-YYYYMMDD-HHMMSS, named by the same rule, so that nothing is destroyed silently.
 KeptAside KeepBytesAside(const std::filesystem::path& file, std::string_view label,

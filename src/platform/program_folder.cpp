@@ -32,15 +32,24 @@ bool IsOrCouldBeFolder(const std::filesystem::path& folder) {
     return false;
 }
 
-// `programDirectory` when the user may create files in it, else `dataHome`/veltaro/ when
-// `usable` takes that folder, else `programDirectory` again.
+// A portable copy keeps its data beside itself: once its folder holds the run log, it stays the
+// data folder when it can't be written any more, and the recorder keeps the runs waiting
+// elsewhere until it can. (The name is the recorder's run log, recorder/data_files.)
+bool HoldsRunLog(const std::filesystem::path& programDirectory) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(
+        std::filesystem::symlink_status(programDirectory / "durmet.tm", ignored));
+}
+
+// `programDirectory` when the user may create files in it or it holds the run log, else
+// `dataHome`/veltaro/ when `usable` takes that folder, else `programDirectory` again.
 std::string ChosenDataDirectory(const std::string& programDirectory,
                                 const std::filesystem::path& dataHome,
                                 bool (*usable)(const std::filesystem::path&)) {
     std::error_code ignored;
     const bool installed =
         std::filesystem::is_directory(ShippedDataFolder(programDirectory), ignored);
-    if (!installed && MayCreateFilesIn(programDirectory)) {
+    if (!installed && (MayCreateFilesIn(programDirectory) || HoldsRunLog(programDirectory))) {
         return programDirectory;
     }
     const auto own = dataHome / "veltaro";
@@ -66,10 +75,14 @@ std::string DirectoryOfProgramPath(std::string_view programPath) {
 }
 
 std::string RunningProgramPath() {
+    return ProgramPathOf("/proc/self/exe");
+}
+
+std::string ProgramPathOf(const std::string& exeLink) {
     // The link's length isn't known beforehand, and a cut path would name another folder.
     std::vector<char> buffer(256);
     while (true) {
-        const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        const ssize_t length = ::readlink(exeLink.c_str(), buffer.data(), buffer.size());
         if (length < 0) {
             return {};
         }

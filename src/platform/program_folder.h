@@ -12,6 +12,8 @@ std::string DirectoryOfProgramPath(std::string_view programPath);
 
 // The full path of the running program (/proc/self/exe); empty when it can't be read.
 std::string RunningProgramPath();
+// The target of a program link such as /proc/<pid>/exe; empty when it can't be read.
+std::string ProgramPathOf(const std::string& exeLink);
 
 // `ProgramDirectory`: the folder of the running program, with its trailing '/'.
 std::string ProgramDirectory();
@@ -20,7 +22,8 @@ std::string ProgramDirectory();
 // program's <prefix>/bin. Its presence is what makes a program folder an installed one.
 std::filesystem::path ShippedDataFolder(const std::filesystem::path& programDirectory);
 
-// Where the data files live: `programDirectory` when the user may create files in it and it is no
+// Where the data files live: `programDirectory` when the user may create files in it, or it holds
+// the run log (a portable copy whose folder turned read-only keeps its log), and it is no
 // installed program's folder (root may write to /usr/bin, but data has no place there), else
 // `dataHome`/veltaro/ (created). When that folder can't be made
 // either, `programDirectory` stays the answer, so reads of the files beside the program still work.

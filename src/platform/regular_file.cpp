@@ -29,7 +29,17 @@ std::optional<FileFailure> NotRegularFailure(const struct stat& info) {
 
 }  // namespace
 
-OpenedRegularFile OpenRegularFile(const std::filesystem::path& file) {
+std::optional<FileFailure> TrustFailure(uid_t owner, mode_t mode) {
+    if (owner != ::getuid() && owner != 0) {
+        return FileFailure{FileFault::kOtherOwner, 0};
+    }
+    if ((mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return FileFailure{FileFault::kOthersWrite, 0};
+    }
+    return std::nullopt;
+}
+
+OpenedRegularFile OpenRegularFile(const std::filesystem::path& file, FileTrust trust) {
     OpenedRegularFile opened{FileDescriptor(OpenForReading(file)), 0, std::nullopt};
     struct stat info {};
     if (!opened.fd.IsOpen()) {
@@ -38,6 +48,9 @@ OpenedRegularFile OpenRegularFile(const std::filesystem::path& file) {
         opened.failure = SystemFailure(errno);
     } else {
         opened.failure = NotRegularFailure(info);
+        if (!opened.failure && trust == FileTrust::kOwnOrRoot) {
+            opened.failure = TrustFailure(info.st_uid, info.st_mode);
+        }
         opened.size = static_cast<std::uint64_t>(info.st_size);
     }
     if (opened.failure) {
@@ -46,8 +59,9 @@ OpenedRegularFile OpenRegularFile(const std::filesystem::path& file) {
     return opened;
 }
 
-RegularFileContent ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes) {
-    const OpenedRegularFile opened = OpenRegularFile(file);
+RegularFileContent ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                   FileTrust trust) {
+    const OpenedRegularFile opened = OpenRegularFile(file, trust);
     if (opened.failure) {
         return {{}, opened.failure};
     }
@@ -82,7 +96,7 @@ FileAtPath LookAtFile(const std::filesystem::path& file) {
     if (::lstat(file.c_str(), &info) != 0) {
         return {SystemFailure(errno)};
     }
-    return {NotRegularFailure(info), static_cast<mode_t>(info.st_mode & 07777)};
+    return {NotRegularFailure(info), static_cast<mode_t>(info.st_mode & 07777), info.st_uid};
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

@@ -87,6 +87,8 @@ public:
     bool Write(const SettingWrites& values) override;
 
 private:
+    bool KeepDamagedSettingsAside() const;
+
     std::filesystem::path file_;
     const Clock& clock_;
 };

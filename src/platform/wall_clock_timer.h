@@ -26,12 +26,18 @@ public:
 
     // Aims at `epochSeconds` (seconds since 1970-01-01 UTC); a moment already past is due at once.
     bool Arm(std::int64_t epochSeconds);
+    // Aims at no moment; a set wall clock is still reported.
+    bool Disarm();
     // Reads what happened; call when the descriptor is readable.
     Outcome Read();
 
 private:
     FileDescriptor fd_;
 };
+
+// The wall clock as the timers see it, in whole seconds since 1970: once a timer aimed at a
+// second is due, this is at that second. (time() may lag a clock tick behind.)
+std::int64_t TimerClockSeconds();
 
 // Whether wake-up timers are available to this process: CAP_WAKE_ALARM and an alarm clock.
 bool WakeTimersAvailable();

@@ -40,6 +40,10 @@ std::filesystem::path DataHome(const EnvironmentLookup& environment) {
     return XdgFolder(environment, "XDG_DATA_HOME", std::filesystem::path(".local") / "share");
 }
 
+std::filesystem::path StateHome(const EnvironmentLookup& environment) {
+    return XdgFolder(environment, "XDG_STATE_HOME", std::filesystem::path(".local") / "state");
+}
+
 std::filesystem::path RuntimeDir(const EnvironmentLookup& environment) {
     if (auto own = AbsoluteOrEmpty(environment("XDG_RUNTIME_DIR")); !own.empty()) {
         return own;

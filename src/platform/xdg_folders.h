@@ -20,6 +20,7 @@ std::string ProcessEnvironment(std::string_view name);
 // files under it then can't be written, and reads find nothing.
 std::filesystem::path ConfigHome(const EnvironmentLookup& environment = ProcessEnvironment);
 std::filesystem::path DataHome(const EnvironmentLookup& environment = ProcessEnvironment);
+std::filesystem::path StateHome(const EnvironmentLookup& environment = ProcessEnvironment);
 
 // $XDG_RUNTIME_DIR, else the private folder PrivateRuntimeFolder("/tmp", own uid) gives.
 std::filesystem::path RuntimeDir(const EnvironmentLookup& environment = ProcessEnvironment);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/regular_file.h"
 #include "veltaro/plugin.h"
 
 namespace veltaro {
@@ -148,13 +149,8 @@ std::string RefusalOfPluginFile(const std::filesystem::path& file) {
     if (!S_ISREG(info.st_mode)) {
         return "not a regular file";
     }
-    if (info.st_uid != ::getuid() && info.st_uid != 0) {
-        return "owned by another user";
-    }
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return "writable by others";
-    }
-    return {};
+    const std::optional<FileFailure> untrusted = TrustFailure(info.st_uid, info.st_mode);
+    return untrusted ? untrusted->Reason() : std::string{};
 }
 
 void RegisterPluginLibrary(const std::filesystem::path& file) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/clock.h"
+#include "process/program_name.h"
 
 namespace veltaro {
 namespace {
@@ -52,6 +53,16 @@ std::optional<std::string> ReadLink(const std::filesystem::path& link) {
     return std::string(target, static_cast<std::size_t>(length));
 }
 
+// The arguments of a process, as its cmdline file holds them: each ended by a zero byte.
+std::vector<std::string> ReadArguments(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(in, argument, '\0');) {
+        arguments.push_back(std::move(argument));
+    }
+    return arguments;
+}
+
 std::string FirstLine(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::string line;
@@ -87,6 +98,8 @@ long long StatField(const StatFields& fields, std::size_t number) {
                ? std::strtoll(fields.after[number - 3].c_str(), nullptr, 10)
                : 0;
 }
+
+constexpr std::size_t kStartTimeField = 22;
 
 long long BootTimeSeconds(const std::filesystem::path& proc) {
     std::ifstream in(proc / "stat");
@@ -157,10 +170,19 @@ std::optional<ProcessDescription> ProcProcessSource::Describe(int pid) const {
     if (!path || !stat) {
         return std::nullopt;
     }
-    const long long startTicks = StatField(*stat, 22);
+    const long long startTicks = StatField(*stat, kStartTimeField);
     const long long created =
         bootTimeSeconds_ + (ticksPerSecond_ > 0 ? startTicks / ticksPerSecond_ : 0);
-    return ProcessDescription{stat->name, std::move(*path), LocalTime(created)};
+    std::string name = ProgramName(stat->name, *path, ReadArguments(folder / "cmdline"));
+    return ProcessDescription{std::move(name), std::move(*path), LocalTime(created), startTicks};
+}
+
+std::optional<long long> ProcProcessSource::StartTicks(int pid) const {
+    const std::optional<StatFields> stat = ReadStat(proc_ / std::to_string(pid) / "stat");
+    if (!stat) {
+        return std::nullopt;
+    }
+    return StatField(*stat, kStartTimeField);
 }
 
 std::vector<ModuleEntry> ProcProcessSource::Modules(int pid) const {

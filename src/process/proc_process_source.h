@@ -16,6 +16,7 @@ public:
     std::optional<TaskCensus> Census() const override;
     std::vector<int> ProcessIds() const override;
     std::optional<ProcessDescription> Describe(int pid) const override;
+    std::optional<long long> StartTicks(int pid) const override;
     std::vector<ModuleEntry> Modules(int pid) const override;
     std::vector<ThreadEntry> Threads(int pid) const override;
     bool HoldsOpen(int pid, const std::string& path) const override;

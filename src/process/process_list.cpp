@@ -71,7 +71,7 @@ void RefreshProcessList(ProcessListView& view, const ProcessSource& source, int 
             stillUndescribed.insert(pid);
         } else if (const std::optional<ProcessDescription> process = source.Describe(pid)) {
             view.AppendRow({process->name, PidCellText(pid), process->path,
-                            CreateTimeText(process->createTime)});
+                            CreateTimeText(process->createTime), process->startTicks});
         } else {
             stillUndescribed.insert(pid);
         }

@@ -13,12 +13,14 @@
 
 namespace veltaro {
 
-// One row of the process list, as its cells show it.
+// One row of the process list, as its cells show it, and the start that tells its process from a
+// later one given the same id (kept with the row, not shown).
 struct ProcessRow {
     std::string name;
     std::string pidText;  // " % 8d": sorts by number as text
     std::string path;
     std::string createTime;
+    long long startTicks = 0;
 };
 
 // The process list as the refresh sees it: the rows are the record, a process is known by the

@@ -23,20 +23,23 @@ std::span<const ProcessMenuItem> ProcessMenuItems() {
     return kItems;
 }
 
-ProcessMenuItemState StateOfProcessMenuItem(int command, ShownList shown, bool processSelected) {
+ProcessMenuItemState StateOfProcessMenuItem(int command, ShownList shown, MenuSelection selected) {
+    // The file items act on the process list's row when it is shown, else on the module list's.
+    const bool fileSelected = (shown == ShownList::kProcesses && selected.process) ||
+                              (shown == ShownList::kModules && selected.module);
     switch (command) {
         case kKillProcess:
-            return {shown == ShownList::kProcesses, false};
+            return {shown == ShownList::kProcesses && selected.process, false};
         case kDeleteFile:
         case kBrowseFile:
         case kFileProperty:
-            return {shown != ShownList::kThreads, false};
+            return {fileSelected, false};
         case kShowProcessList:
             return {true, shown == ShownList::kProcesses};
         case kShowModuleList:
-            return {processSelected, shown == ShownList::kModules};
+            return {selected.process, shown == ShownList::kModules};
         case kShowThreadList:
-            return {processSelected, shown == ShownList::kThreads};
+            return {selected.process, shown == ShownList::kThreads};
         default:
             return {};
     }

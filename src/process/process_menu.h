@@ -32,8 +32,14 @@ struct ProcessMenuItemState {
     bool checked = false;
 };
 
-// Whether an item is enabled and checked, by the list on show and whether a process row is
-// selected.
-ProcessMenuItemState StateOfProcessMenuItem(int command, ShownList shown, bool processSelected);
+// What was selected when the menu opened: a row of the process list, a row of the module list.
+struct MenuSelection {
+    bool process = false;
+    bool module = false;
+};
+
+// Whether an item is enabled and checked, by the list on show and the selection: an item that
+// acts on a row is disabled without one.
+ProcessMenuItemState StateOfProcessMenuItem(int command, ShownList shown, MenuSelection selected);
 
 }  // namespace veltaro

@@ -7,12 +7,14 @@
 
 namespace veltaro {
 
-// What the process manager shows of one process: the name the kernel gives it, the full path of
-// its executable and when it was created (local time).
+// What the process manager shows of one process: its program's name, the full path of its
+// executable and when it was created (local time), with the start in clock ticks since boot that
+// tells it from a later process given the same id.
 struct ProcessDescription {
     std::string name;
     std::string path;
     std::tm createTime{};
+    long long startTicks = 0;
 };
 
 // One file mapped into a process: its file name and full path.
@@ -50,6 +52,8 @@ public:
     // Empty when the process can't be opened (another user's, a kernel thread, already gone): it
     // is counted but not listed.
     virtual std::optional<ProcessDescription> Describe(int pid) const = 0;
+    // When the process now holding `pid` started, in clock ticks since boot; empty when none does.
+    virtual std::optional<long long> StartTicks(int pid) const = 0;
     // The distinct files mapped into the process, its executable first; empty when unreadable.
     virtual std::vector<ModuleEntry> Modules(int pid) const = 0;
     virtual std::vector<ThreadEntry> Threads(int pid) const = 0;

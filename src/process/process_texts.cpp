@@ -15,6 +15,7 @@ constexpr ProcessTexts kEnglish{
     "system instability. The process will not be given the chance to save its state or data "
     "before it is termirated. Are you sure you want to terminate the process?",
     "Kill process fail...",
+    " is no longer running: nothing was done.",
     "Delete File",
     "If you delete this file from diskette. \nyou must kill following processes:\t\n\n",
     "\nWarning: don't recover if you delete.",
@@ -35,6 +36,7 @@ constexpr ProcessTexts kChinese{
     "警告: 终止进程会导致不希望发生的结果,\n包括数据丢失和系统不稳定. 在被终止前,\n进程将没有机会"
     "保存其状态和数据. 确实\n想终止该进程吗?",
     "终止进程失败...",
+    " 已不在运行, 未做任何操作.",
     "删除文件",
     "如果要从磁盘删除此文件,必须结束下列进程:\t\n\n",
     "\n请注意:删除后将不能恢复",

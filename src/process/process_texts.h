@@ -11,6 +11,8 @@ struct ProcessTexts {
     const char* threadHeadings[2];
     const char* killWarning;
     const char* killFailed;
+    // After the name of a chosen process that ended before the action could act on it.
+    const char* processGone;
     const char* deleteTitle;
     const char* deleteHeading;
     const char* deleteClosing;

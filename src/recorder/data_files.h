@@ -11,4 +11,14 @@ std::filesystem::path RunLogPath(const std::filesystem::path& dataFolder);
 std::filesystem::path HeartbeatPath(const std::filesystem::path& dataFolder, int which);
 std::filesystem::path PendingRunsPath(const std::filesystem::path& dataFolder);
 
+// Where the heartbeat files and the waiting runs of `dataFolder` go while that folder can't take
+// them (its files another user's, the folder read-only): a private folder of the user's own,
+// `stateHome`/veltaro/runs-<hash of the data folder's path>, so that two copies of the program
+// never mix their runs. The next start that can write the data folder brings them back. Empty when
+// `stateHome` is.
+std::filesystem::path StandInFolder(const std::filesystem::path& stateHome,
+                                    const std::filesystem::path& dataFolder);
+// Beside the stand-in heartbeat: why the data folder could not take it, for the companion.
+std::filesystem::path StandInReasonPath(const std::filesystem::path& standInFolder);
+
 }  // namespace veltaro

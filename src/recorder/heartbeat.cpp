@@ -15,6 +15,9 @@ public:
         : currentRun_(currentRun),
           clock_(clock),
           setup_(setup),
+          folders_{setup.dataFolder, setup.standInFolder},
+          heartbeatFolder_(setup.heartbeatFolder.empty() ? setup.dataFolder
+                                                         : setup.heartbeatFolder),
           earlierRuns_(setup.earlierRuns),
           beatsPerRetry_(setup.wait.count() > 0 ? std::max<long long>(1, setup.retry / setup.wait)
                                                 : 1) {}
@@ -24,7 +27,7 @@ public:
         RetryWaitingRunsNowAndThen();
         if (!earlierRuns_.heldInHeartbeat) {
             // A file that can't be written now is tried again on the next beat.
-            WriteHeartbeatRecord(HeartbeatPath(setup_.dataFolder, which), SnapshotOf(currentRun_));
+            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_));
         }
     }
 
@@ -35,16 +38,18 @@ private:
         }
         beatsSinceRetry_ = 0;
         // While held, the files still hold the earlier run; otherwise they hold this one.
-        const std::optional<RunRecord> heartbeat =
-            earlierRuns_.heldInHeartbeat ? ReadLatestHeartbeat(setup_.dataFolder) : std::nullopt;
-        earlierRuns_ =
-            StateOf(SettleEarlierRuns(setup_.dataFolder, heartbeat, setup_.currentBootTag,
-                                      clock_.TickMs(), clock_.NowSeconds()));
+        const std::vector<RunRecord> heartbeats = earlierRuns_.heldInHeartbeat
+                                                      ? ReadHeartbeatRuns(folders_.Places())
+                                                      : std::vector<RunRecord>{};
+        earlierRuns_ = StateOf(SettleEarlierRuns(folders_, heartbeats, setup_.currentBootTag,
+                                                 clock_.TickMs(), clock_.NowSeconds()));
     }
 
     RunRecord& currentRun_;
     const Clock& clock_;
     const HeartbeatSetup& setup_;
+    const RecorderFolders folders_;
+    const std::filesystem::path heartbeatFolder_;
     EarlierRunsState earlierRuns_;
     const long long beatsPerRetry_;
     long long beatsSinceRetry_ = 0;

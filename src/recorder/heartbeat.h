@@ -23,6 +23,11 @@ struct HeartbeatSetup {
     EarlierRunsState earlierRuns;
     std::chrono::milliseconds wait = kHeartbeatWait;
     std::chrono::milliseconds retry = kWaitingRunsRetry;
+    // Where waiting runs and the heartbeat go while the data folder can't take them
+    // (StandInFolder).
+    std::filesystem::path standInFolder;
+    // Where the files are written: LoadRunLog's choice; empty for the data folder.
+    std::filesystem::path heartbeatFolder;
 };
 
 // The heartbeat thread's procedure: keeps the run time of `currentRun` up to date and writes the

@@ -15,6 +15,7 @@ struct HistoryTexts {
     const char* spanFormat;
     const char* damagedRecord;
     const char* unwrittenNote;
+    const char* notRecordedNote;  // before the reason
 };
 
 constexpr HistoryTexts kEnglish{
@@ -26,6 +27,7 @@ constexpr HistoryTexts kEnglish{
     "%lld Hours %02lld Minutes %02lld Seconds  (Sum:%lld Days %02lld Hours)",
     "damaged record",
     " (not yet written to the log)",
+    " (not recorded: ",
 };
 
 constexpr HistoryTexts kChinese{
@@ -33,6 +35,7 @@ constexpr HistoryTexts kChinese{
     "关机时间: 未知", "运行时间: ",
     "累积时间: ",     "%lld 小时 %02lld 分 %02lld 秒  (合计:%lld 天 %02lld 小时)",
     "记录已损坏",     "（尚未写入记录文件）",
+    "（未记录：",
 };
 
 const HistoryTexts& TextsFor(int language) {
@@ -123,11 +126,22 @@ std::string CumulativeLine(std::int64_t cumulativeMs, int language) {
     return TextsFor(language).cumulativeLabel + SpanText(cumulativeMs, language);
 }
 
-HistoryLines HistoryLinesOf(const RunSummary& run, int language) {
+std::string NotRecordedNotice(std::string_view reason, int language) {
+    return std::string(ShowsChineseTexts(language) ? "本次运行未记录："
+                                                   : "This run is not recorded: ") +
+           std::string(reason);
+}
+
+HistoryLines HistoryLinesOf(const RunSummary& run, int language, std::string_view liveRunNote) {
     const HistoryTexts& texts = TextsFor(language);
     std::string caption = OrdinalCaption(run.ordinal, language);
     if (run.unwritten) {
         caption += texts.unwrittenNote;
+    }
+    if (run.live && !liveRunNote.empty()) {
+        caption += texts.notRecordedNote;
+        caption += liveRunNote;
+        caption += ShowsChineseTexts(language) ? "）" : ")";
     }
     if (run.damaged) {
         return {std::move(caption), texts.startupLabel + std::string(texts.damagedRecord),
@@ -142,12 +156,13 @@ HistoryLines HistoryLinesOf(const RunSummary& run, int language) {
 }
 
 std::optional<HistoryLines> HistoryLinesOfRun(const PastRuns& pastRuns, const RunRecord& currentRun,
-                                              int ordinal, int language) {
+                                              int ordinal, int language,
+                                              std::string_view liveRunNote) {
     const std::optional<RunSummary> run = SummaryOfRun(pastRuns, currentRun, ordinal);
     if (!run) {
         return std::nullopt;
     }
-    return HistoryLinesOf(*run, language);
+    return HistoryLinesOf(*run, language, liveRunNote);
 }
 
 }  // namespace veltaro

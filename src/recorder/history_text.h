@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/interface_language.h"
 #include "recorder/past_runs.h"
@@ -35,11 +36,16 @@ std::string ShutdownLine(const std::optional<std::tm>& shutdown, int language);
 std::string RunTimeLine(std::int64_t durationMs, int language);
 std::string CumulativeLine(std::int64_t cumulativeMs, int language);
 
-HistoryLines HistoryLinesOf(const RunSummary& run, int language);
+// The notice that tells the user, once, that this run is not recorded in the data folder.
+std::string NotRecordedNotice(std::string_view reason, int language);
+
+// `liveRunNote`: why the live run is not recorded where it belongs, shown in its caption.
+HistoryLines HistoryLinesOf(const RunSummary& run, int language, std::string_view liveRunNote = {});
 
 // The lines of run `ordinal` of `pastRuns` followed by `currentRun` (take it with SnapshotOf while
 // the heartbeat runs); empty when there is no such run.
 std::optional<HistoryLines> HistoryLinesOfRun(const PastRuns& pastRuns, const RunRecord& currentRun,
-                                              int ordinal, int language);
+                                              int ordinal, int language,
+                                              std::string_view liveRunNote = {});
 
 }  // namespace veltaro

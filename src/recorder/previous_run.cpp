@@ -1,6 +1,7 @@
 #include "recorder/previous_run.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "recorder/data_files.h"
 #include "recorder/record_file.h"
@@ -13,20 +14,60 @@ bool Holds(std::span<const RunRecord> runs, const RunRecord& run) {
                        [&](const RunRecord& held) { return IsSameRun(held, run); });
 }
 
-}  // namespace
-
-std::optional<RunRecord> ChooseHeartbeatRecord(const std::optional<RunRecord>& first,
-                                               const std::optional<RunRecord>& second) {
-    const std::int64_t best = first ? first->durationMs : 0;
-    if (second && second->durationMs > best) {
-        return second;
-    }
-    return first;
+bool AreOneRun(const RunRecord& a, const RunRecord& b) {
+    return a.bootTag == 0 || b.bootTag == 0 || a.bootTag == b.bootTag;
 }
 
-std::optional<RunRecord> ReadLatestHeartbeat(const std::filesystem::path& dataFolder) {
-    return ChooseHeartbeatRecord(ReadHeartbeatRecord(HeartbeatPath(dataFolder, 1)),
-                                 ReadHeartbeatRecord(HeartbeatPath(dataFolder, 2)));
+bool StartsBefore(const RunRecord& a, const RunRecord& b) {
+    const StartTime& x = a.startTime;
+    const StartTime& y = b.startTime;
+    return std::tie(x.tm_year, x.tm_yday, x.tm_hour, x.tm_min, x.tm_sec) <
+           std::tie(y.tm_year, y.tm_yday, y.tm_hour, y.tm_min, y.tm_sec);
+}
+
+// Adds `record` as a run of its own, or as the later state of a run `runs` holds already.
+void AddHeartbeatRun(std::vector<RunRecord>& runs, const RunRecord& record) {
+    const auto same = std::find_if(runs.begin(), runs.end(),
+                                   [&](const RunRecord& run) { return AreOneRun(run, record); });
+    if (same == runs.end()) {
+        runs.insert(std::upper_bound(runs.begin(), runs.end(), record, StartsBefore), record);
+    } else if (record.durationMs > same->durationMs) {
+        *same = record;
+    }
+}
+
+}  // namespace
+
+std::vector<RunRecord> HeartbeatRuns(const std::optional<RunRecord>& first,
+                                     const std::optional<RunRecord>& second) {
+    std::vector<RunRecord> runs;
+    for (const std::optional<RunRecord>& record : {first, second}) {
+        if (record) {
+            AddHeartbeatRun(runs, *record);
+        }
+    }
+    return runs;
+}
+
+std::vector<RunRecord> ReadHeartbeatRuns(std::span<const std::filesystem::path> folders) {
+    std::vector<RunRecord> runs;
+    for (const std::filesystem::path& folder : folders) {
+        for (const RunRecord& run : HeartbeatRuns(ReadHeartbeatRecord(HeartbeatPath(folder, 1)),
+                                                  ReadHeartbeatRecord(HeartbeatPath(folder, 2)))) {
+            AddHeartbeatRun(runs, run);
+        }
+    }
+    return runs;
+}
+
+std::optional<RunRecord> HeartbeatOfBoot(std::span<const RunRecord> heartbeats,
+                                         std::uint32_t currentBootTag) {
+    for (const RunRecord& run : heartbeats) {
+        if (currentBootTag != 0 && run.bootTag == currentBootTag) {
+            return run;
+        }
+    }
+    return std::nullopt;
 }
 
 bool IsEarlierRun(const RunRecord& heartbeat, std::uint32_t currentBootTag,
@@ -38,7 +79,7 @@ bool IsEarlierRun(const RunRecord& heartbeat, std::uint32_t currentBootTag,
 }
 
 MergePlan PlanMerge(std::span<const RunRecord> logTail, std::span<const RunRecord> waiting,
-                    const std::optional<RunRecord>& heartbeat, std::uint32_t currentBootTag,
+                    std::span<const RunRecord> heartbeats, std::uint32_t currentBootTag,
                     std::uint64_t tickNowMs) {
     MergePlan plan;
     for (const RunRecord& run : waiting) {
@@ -46,16 +87,17 @@ MergePlan PlanMerge(std::span<const RunRecord> logTail, std::span<const RunRecor
             plan.runs.push_back(run);
         }
     }
-    if (!heartbeat) {
-        return plan;
-    }
-    if (!IsEarlierRun(*heartbeat, currentBootTag, tickNowMs)) {
-        plan.heartbeat = HeartbeatRun::InProgress;
-    } else if (Holds(logTail, *heartbeat) || Holds(waiting, *heartbeat)) {
-        plan.heartbeat = HeartbeatRun::AlreadyStored;
-    } else {
-        plan.heartbeat = HeartbeatRun::Earlier;
-        plan.runs.push_back(*heartbeat);
+    for (const RunRecord& heartbeat : heartbeats) {
+        HeartbeatRun kind = HeartbeatRun::Earlier;
+        if (!IsEarlierRun(heartbeat, currentBootTag, tickNowMs)) {
+            kind = HeartbeatRun::InProgress;
+        } else if (Holds(logTail, heartbeat) || Holds(plan.runs, heartbeat) ||
+                   Holds(waiting, heartbeat)) {
+            kind = HeartbeatRun::AlreadyStored;
+        } else {
+            plan.runs.push_back(heartbeat);
+        }
+        plan.heartbeat = std::max(plan.heartbeat, kind);
     }
     return plan;
 }

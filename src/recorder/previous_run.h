@@ -11,13 +11,20 @@
 
 namespace veltaro {
 
-// Which of the two heartbeat records is the last known state of their run: the longer one, the
-// first file's on a tie.
-std::optional<RunRecord> ChooseHeartbeatRecord(const std::optional<RunRecord>& first,
-                                               const std::optional<RunRecord>& second);
+// The runs the two heartbeat records hold, each once, oldest start first. Two records of one run
+// give its last known state: the longer one, the first file's on a tie. Records of two boots are
+// two runs: a start stopped between rewriting the first file and the second leaves its own run
+// beside the one before it, and the shorter of them may be the one the log lacks. Records without
+// a boot tag can't be told apart and count as one run.
+std::vector<RunRecord> HeartbeatRuns(const std::optional<RunRecord>& first,
+                                     const std::optional<RunRecord>& second);
 
-// The chosen record of the two heartbeat files of `dataFolder`, if either holds a plausible one.
-std::optional<RunRecord> ReadLatestHeartbeat(const std::filesystem::path& dataFolder);
+// The runs of the heartbeat files of `folder`, then of each further folder, each run once.
+std::vector<RunRecord> ReadHeartbeatRuns(std::span<const std::filesystem::path> folders);
+
+// The record among `heartbeats` of the boot `currentBootTag`, if any.
+std::optional<RunRecord> HeartbeatOfBoot(std::span<const RunRecord> heartbeats,
+                                         std::uint32_t currentBootTag);
 
 // Whether a heartbeat record belongs to an earlier run of the computer than the one in progress.
 // Boot tags decide when both are known; otherwise a run time beyond the current uptime does.
@@ -28,6 +35,7 @@ bool IsEarlierRun(const RunRecord& heartbeat, std::uint32_t currentBootTag,
 // the runs that were waiting: a start stops at worst between its append and its clean-up.
 inline constexpr std::size_t kStoredRunsChecked = 8;
 
+// In the order of what a run asks of the merge, least first.
 enum class HeartbeatRun {
     None,           // neither heartbeat file holds a record: first start, or files deleted
     InProgress,     // the record is the run in progress: the program was merely restarted
@@ -36,16 +44,18 @@ enum class HeartbeatRun {
 };
 
 struct MergePlan {
+    // Of all heartbeat runs, the one that asks the most: an earlier run to append over one stored
+    // already, over the run in progress.
     HeartbeatRun heartbeat = HeartbeatRun::None;
-    // What goes into the log, in order: the waiting runs not yet in it, then the heartbeat's
-    // earlier run when nothing else holds it.
+    // What goes into the log, in order: the waiting runs not yet in it, then the heartbeats'
+    // earlier runs that nothing else holds.
     std::vector<RunRecord> runs;
 };
 
 // The one rule by which earlier runs reach the log, for the program and the companion alike. A run
 // is stored already when a record of the same run (start time and boot tag) ends the log or waits.
 MergePlan PlanMerge(std::span<const RunRecord> logTail, std::span<const RunRecord> waiting,
-                    const std::optional<RunRecord>& heartbeat, std::uint32_t currentBootTag,
+                    std::span<const RunRecord> heartbeats, std::uint32_t currentBootTag,
                     std::uint64_t tickNowMs);
 
 }  // namespace veltaro

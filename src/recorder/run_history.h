@@ -16,11 +16,15 @@ struct RunHistory {
     // heartbeat files), marked as not yet written.
     PastRuns pastRuns;
     RunRecord liveRun;
+    // Why the live run is kept outside the data folder (the program's words); empty when it isn't.
+    std::string liveRunNotRecorded;
     // Why the log could not be read; empty when it was read or does not exist yet.
     std::string error;
 };
 
+// Reads the data folder and its stand-in (StandInFolder; empty for none).
 RunHistory ReadRunHistory(const std::filesystem::path& dataFolder, const Clock& clock,
-                          std::uint32_t currentBootTag);
+                          std::uint32_t currentBootTag,
+                          const std::filesystem::path& standInFolder = {});
 
 }  // namespace veltaro

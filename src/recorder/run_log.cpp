@@ -1,8 +1,17 @@
 #include "recorder/run_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <system_error>
 
+#include "platform/atomic_file.h"
+#include "platform/keep_aside.h"
 #include "platform/problem_report.h"
+#include "platform/regular_file.h"
+#include "platform/xdg_folders.h"
 #include "recorder/data_files.h"
 #include "recorder/previous_run.h"
 #include "recorder/record_file.h"
@@ -24,51 +33,192 @@ MergeOutcome OutcomeOf(HeartbeatRun heartbeat) {
     return MergeOutcome::Appended;
 }
 
-// The log could not take the runs: they wait in pending.tm, or, when even that fails, the one
+bool HoldsRun(std::span<const RunRecord> runs, const RunRecord& run) {
+    return std::any_of(runs.begin(), runs.end(),
+                       [&](const RunRecord& held) { return IsSameRun(held, run); });
+}
+
+// All of them reached the log.
+void ForgetWaitingRuns(const RecorderFolders& folders) {
+    for (const std::filesystem::path& place : folders.Places()) {
+        if (LookAtFile(PendingRunsPath(place)).failure ==
+            FileFailure{FileFault::kMissing, ENOENT}) {
+            continue;
+        }
+        WritePendingRuns(PendingRunsPath(place), {});
+    }
+}
+
+// Keeps `runs` in the data folder's pending.tm, else in the stand-in's; false when neither took
+// them.
+bool WriteWaitingRuns(const RecorderFolders& folders, std::span<const RunRecord> runs) {
+    if (WritePendingRuns(PendingRunsPath(folders.data), runs)) {
+        return true;
+    }
+    if (folders.standIn.empty() || !EnsurePrivateFolder(folders.standIn) ||
+        !WritePendingRuns(PendingRunsPath(folders.standIn), runs)) {
+        return false;
+    }
+    ReportProblemOnce("pending-stand-in", "cannot write " + PendingRunsPath(folders.data).string() +
+                                              ": the runs wait in " +
+                                              PendingRunsPath(folders.standIn).string());
+    return true;
+}
+
+// The log could not take the runs: they wait in a pending.tm, or, when even that fails, the one
 // that only the heartbeat files hold stays there.
-SettledRuns KeepWaiting(const std::filesystem::path& dataFolder, const MergePlan& plan,
+SettledRuns KeepWaiting(const RecorderFolders& folders, const MergePlan& plan,
                         const std::string& reason) {
-    const std::filesystem::path log = RunLogPath(dataFolder);
+    const std::filesystem::path log = RunLogPath(folders.data);
     ReportProblemOnce("append", "cannot append to " + log.string() + ": " + reason +
                                     "; the runs wait for it in pending.tm");
     SettledRuns settled{OutcomeOf(plan.heartbeat), {}, plan.runs};
     const bool earlierRun = plan.heartbeat == HeartbeatRun::Earlier;
-    if (WritePendingRuns(PendingRunsPath(dataFolder), plan.runs)) {
+    if (WriteWaitingRuns(folders, plan.runs)) {
         ForgetProblem("pending");
         settled.outcome = earlierRun ? MergeOutcome::KeptPending : settled.outcome;
     } else {
-        ReportProblemOnce("pending", "cannot write " + PendingRunsPath(dataFolder).string() +
+        ReportProblemOnce("pending", "cannot write " + PendingRunsPath(folders.data).string() +
                                          ": the previous run stays in the heartbeat files");
         settled.outcome = earlierRun ? MergeOutcome::NotStored : settled.outcome;
     }
     return settled;
 }
 
+bool IsOwnWritableFolder(const std::filesystem::path& folder) {
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() &&
+           ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// A heartbeat file the user may not write (left by a run as root, or another user's) is kept
+// aside and made anew when the folder is the user's own: the user may rename in it, and the
+// aside copy keeps whatever the file held.
+bool ReplaceUnwritableHeartbeat(const std::filesystem::path& file, std::int64_t nowSeconds) {
+    const FileAtPath present = LookAtFile(file);
+    if (present.failure || ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 ||
+        !IsOwnWritableFolder(file.parent_path())) {
+        return false;
+    }
+    const KeptAside kept = KeepFileAside(file, "unwritable", nowSeconds);
+    if (kept.failure) {
+        return false;
+    }
+    ReportProblemOnce("aside:" + file.string(), file.string() + " belonged to user " +
+                                                    std::to_string(present.owner) +
+                                                    " and could not be written: kept aside as " +
+                                                    kept.aside.string() + " and made anew");
+    return true;
+}
+
+// Why `file` can't take a heartbeat, as the user reads it.
+std::string HeartbeatFailure(const std::filesystem::path& file) {
+    const FileAtPath present = LookAtFile(file);
+    const bool missing = present.failure && present.failure->fault == FileFault::kMissing;
+    const std::string cannot = "cannot write " + file.string();
+    if (present.failure && !missing) {
+        return cannot + ": " + present.failure->Reason();
+    }
+    const std::filesystem::path denied = missing ? file.parent_path() : file;
+    if (::faccessat(AT_FDCWD, denied.c_str(), W_OK, AT_EACCESS) != 0) {
+        return cannot + ": " + SystemFailure(errno).Reason();
+    }
+    return cannot;
+}
+
+// Points both heartbeat files of `folder` at `run`, flushed, so a power cut can't bring back the
+// runs they held; empty when that worked, else why not.
+std::string WriteBothHeartbeats(const std::filesystem::path& folder, const RunRecord& run,
+                                std::int64_t nowSeconds) {
+    for (const int which : {1, 2}) {
+        const std::filesystem::path file = HeartbeatPath(folder, which);
+        if (!WriteHeartbeatRecord(file, run, true) &&
+            !(ReplaceUnwritableHeartbeat(file, nowSeconds) &&
+              WriteHeartbeatRecord(file, run, true))) {
+            return HeartbeatFailure(file);
+        }
+    }
+    return {};
+}
+
+void RemoveStandInHeartbeat(const std::filesystem::path& standIn) {
+    for (const std::filesystem::path& file :
+         {HeartbeatPath(standIn, 1), HeartbeatPath(standIn, 2), StandInReasonPath(standIn)}) {
+        ::unlink(file.c_str());
+    }
+}
+
+struct HeartbeatPlace {
+    std::filesystem::path folder;
+    std::string notRecorded;
+};
+
+// The data folder when its heartbeat files take the run; else the stand-in, which then also
+// keeps why, for the companion. Once the data folder takes the run again, the stand-in's files
+// go: the runs they held were settled before.
+HeartbeatPlace PlaceHeartbeat(const RecorderFolders& folders, const RunRecord& run,
+                              std::int64_t nowSeconds) {
+    const std::string failure = WriteBothHeartbeats(folders.data, run, nowSeconds);
+    if (failure.empty()) {
+        if (!folders.standIn.empty()) {
+            RemoveStandInHeartbeat(folders.standIn);
+        }
+        return {folders.data, {}};
+    }
+    if (folders.standIn.empty() || !EnsurePrivateFolder(folders.standIn) ||
+        !WriteBothHeartbeats(folders.standIn, run, nowSeconds).empty()) {
+        return {folders.data, failure + "; this run is kept nowhere"};
+    }
+    const std::string reason = failure + "; this run is kept in " + folders.standIn.string() +
+                               " until the data folder can take it";
+    ReplaceFileAtomically(StandInReasonPath(folders.standIn), reason, 0600);
+    return {folders.standIn, reason};
+}
+
 }  // namespace
 
-SettledRuns SettleEarlierRuns(const std::filesystem::path& dataFolder,
-                              const std::optional<RunRecord>& heartbeat,
+std::vector<RunRecord> ReadWaitingRuns(const RecorderFolders& folders) {
+    std::vector<RunRecord> waiting;
+    for (const std::filesystem::path& place : folders.Places()) {
+        for (const RunRecord& run : ReadPendingRuns(PendingRunsPath(place))) {
+            if (!HoldsRun(waiting, run)) {
+                waiting.push_back(run);
+            }
+        }
+    }
+    return waiting;
+}
+
+std::vector<std::filesystem::path> RecorderFolders::Places() const {
+    std::vector<std::filesystem::path> places{data};
+    if (!standIn.empty()) {
+        places.push_back(standIn);
+    }
+    return places;
+}
+
+SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
                               std::uint32_t currentBootTag, std::uint64_t tickNowMs,
                               std::int64_t nowSeconds) {
-    const std::filesystem::path pendingFile = PendingRunsPath(dataFolder);
-    const std::vector<RunRecord> waiting = ReadPendingRuns(pendingFile);
+    const std::vector<RunRecord> waiting = ReadWaitingRuns(folders);
     const RunLogRead tail =
-        ReadRunLogTail(RunLogPath(dataFolder), waiting.size() + kStoredRunsChecked);
-    const MergePlan plan = PlanMerge(tail.records, waiting, heartbeat, currentBootTag, tickNowMs);
+        ReadRunLogTail(RunLogPath(folders.data), waiting.size() + kStoredRunsChecked);
+    const MergePlan plan = PlanMerge(tail.records, waiting, heartbeats, currentBootTag, tickNowMs);
     if (plan.runs.empty()) {
         if (!waiting.empty()) {
-            WritePendingRuns(pendingFile, {});  // all of them reached the log already
+            ForgetWaitingRuns(folders);  // all of them reached the log already
         }
         return {OutcomeOf(plan.heartbeat), {}, {}};
     }
-    const AppendResult appended = AppendRunRecords(RunLogPath(dataFolder), plan.runs, nowSeconds);
+    const AppendResult appended = AppendRunRecords(RunLogPath(folders.data), plan.runs, nowSeconds);
     if (!appended.stored) {
-        return KeepWaiting(dataFolder, plan, appended.error);
+        return KeepWaiting(folders, plan, appended.error);
     }
     ForgetProblem("append");
     // Appended and flushed first: a stop before this removal leaves runs that the log's end
     // already shows as stored.
-    WritePendingRuns(pendingFile, {});
+    ForgetWaitingRuns(folders);
     return {OutcomeOf(plan.heartbeat), plan.runs, {}};
 }
 
@@ -77,10 +227,10 @@ EarlierRunsState StateOf(const SettledRuns& settled) {
 }
 
 RunRecord CurrentRunAt(const Clock& clock, std::uint32_t currentBootTag,
-                       const std::optional<RunRecord>& heartbeat) {
+                       std::span<const RunRecord> heartbeats) {
     const std::uint64_t tickMs = clock.TickMs();
     RunRecord run;
-    if (heartbeat && currentBootTag != 0 && heartbeat->bootTag == currentBootTag) {
+    if (const std::optional<RunRecord> heartbeat = HeartbeatOfBoot(heartbeats, currentBootTag)) {
         run.startTime = heartbeat->startTime;
     } else {
         const std::int64_t start = clock.NowSeconds() - static_cast<std::int64_t>(tickMs / 1000);
@@ -92,23 +242,29 @@ RunRecord CurrentRunAt(const Clock& clock, std::uint32_t currentBootTag,
 }
 
 LoadedRunLog LoadRunLog(const Clock& clock, std::uint32_t currentBootTag,
-                        const std::filesystem::path& dataFolder) {
+                        const std::filesystem::path& dataFolder,
+                        const std::filesystem::path& standInFolder) {
     // On a first start the per-user data folder may not exist yet; without it nothing is recorded.
     std::error_code ignored;
     std::filesystem::create_directories(dataFolder, ignored);
-    const std::optional<RunRecord> heartbeat = ReadLatestHeartbeat(dataFolder);
+    const RecorderFolders folders{dataFolder, standInFolder};
+    const std::vector<RunRecord> heartbeats = ReadHeartbeatRuns(folders.Places());
     LoadedRunLog loaded;
-    loaded.currentRun = CurrentRunAt(clock, currentBootTag, heartbeat);
+    loaded.currentRun = CurrentRunAt(clock, currentBootTag, heartbeats);
     const auto tickNowMs = static_cast<std::uint64_t>(loaded.currentRun.durationMs);
     const SettledRuns settled =
-        SettleEarlierRuns(dataFolder, heartbeat, currentBootTag, tickNowMs, clock.NowSeconds());
+        SettleEarlierRuns(folders, heartbeats, currentBootTag, tickNowMs, clock.NowSeconds());
     loaded.merge = settled.outcome;
     loaded.earlierRuns = StateOf(settled);
+    loaded.heartbeatFolder = dataFolder;
     if (settled.outcome != MergeOutcome::NotStored) {
-        // Until the heartbeat's first write the files would still hold the merged run; flushed,
-        // so a power cut can't bring it back.
-        WriteHeartbeatRecord(HeartbeatPath(dataFolder, 1), loaded.currentRun, true);
-        WriteHeartbeatRecord(HeartbeatPath(dataFolder, 2), loaded.currentRun, true);
+        // Until the heartbeat's first write the files would still hold the merged runs.
+        HeartbeatPlace place = PlaceHeartbeat(folders, loaded.currentRun, clock.NowSeconds());
+        loaded.heartbeatFolder = std::move(place.folder);
+        loaded.notRecorded = std::move(place.notRecorded);
+        if (!loaded.notRecorded.empty()) {
+            ReportProblemOnce("heartbeat-place", loaded.notRecorded);
+        }
     }
     RunLogRead log = ReadRunLog(RunLogPath(dataFolder));
     if (!log.error.empty()) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -27,11 +29,24 @@ struct SettledRuns {
     std::vector<RunRecord> unwritten;  // still waiting: in pending.tm, or only in the heartbeat
 };
 
-// Appends the runs waiting in pending.tm and the earlier run of `heartbeat` (the latest heartbeat
-// record, if any) to the log of `dataFolder`, each once; what the log can't take is kept in
-// pending.tm. Used at start-up and while running, until the log takes them.
-SettledRuns SettleEarlierRuns(const std::filesystem::path& dataFolder,
-                              const std::optional<RunRecord>& heartbeat,
+// The recorder's folders: the data folder, which holds the log, and its stand-in (StandInFolder),
+// which takes the heartbeat and the waiting runs while the data folder can't; empty for none.
+struct RecorderFolders {
+    std::filesystem::path data;
+    std::filesystem::path standIn;
+
+    // The folders that may hold heartbeat files or waiting runs, the data folder first.
+    std::vector<std::filesystem::path> Places() const;
+};
+
+// The runs waiting in the pending.tm of either folder, each once, oldest first.
+std::vector<RunRecord> ReadWaitingRuns(const RecorderFolders& folders);
+
+// Appends the runs waiting in pending.tm (of either folder) and the earlier runs of `heartbeats`
+// to the log, each once; what the log can't take is kept in a pending.tm, the data folder's when
+// it can be written, else the stand-in's. Used at start-up and while running, until the log takes
+// them.
+SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
                               std::uint32_t currentBootTag, std::uint64_t tickNowMs,
                               std::int64_t nowSeconds);
 
@@ -48,18 +63,27 @@ struct LoadedRunLog {
     RunRecord currentRun;  // start time and boot tag fixed; the heartbeat moves the rest
     MergeOutcome merge = MergeOutcome::NoHeartbeat;
     EarlierRunsState earlierRuns;
+    // Where the heartbeat writes: the data folder, or its stand-in while the data folder's
+    // heartbeat files can't be written or replaced.
+    std::filesystem::path heartbeatFolder;
+    // Why the run goes to the stand-in, for the user to see; empty while it goes to the data
+    // folder.
+    std::string notRecorded;
 };
 
 // The current run as `clock` sees it: started uptime ago, lasting the uptime so far. A heartbeat
 // record of the same boot knows its start already: taking it keeps the start time the same from
 // one start of the program to the next, where now - uptime may differ by a second.
 RunRecord CurrentRunAt(const Clock& clock, std::uint32_t currentBootTag,
-                       const std::optional<RunRecord>& heartbeat = std::nullopt);
+                       std::span<const RunRecord> heartbeats = {});
 
 // Start-up: merges the earlier runs into the run log, points both heartbeat files at the current
 // run once nothing but them holds an earlier run, and loads the log. Creates a missing data
-// folder. Call before the heartbeat starts.
+// folder. Heartbeat files the user can't write in a data folder of the user's own are kept aside
+// and made anew; where that can't be done, the heartbeat goes to `standInFolder` and the result
+// says why. Call before the heartbeat starts.
 LoadedRunLog LoadRunLog(const Clock& clock, std::uint32_t currentBootTag,
-                        const std::filesystem::path& dataFolder);
+                        const std::filesystem::path& dataFolder,
+                        const std::filesystem::path& standInFolder = {});
 
 }  // namespace veltaro

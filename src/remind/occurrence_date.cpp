@@ -1,5 +1,6 @@
 #include "remind/occurrence_date.h"
 
+#include "calendar/working_day.h"
 #include "remind/lunar_plan_date.h"
 
 namespace veltaro {
@@ -32,11 +33,18 @@ std::optional<LocalDate> NextWeeklyDate(const LocalDate& today, int weekdays) {
     return ahead ? std::optional(AddDays(today, *ahead)) : std::nullopt;
 }
 
-LocalDate PlanOccurrenceDate(const RemindPlan& plan, const LocalDate& today) {
+std::optional<LocalDate> NextPlanWeeklyDate(const RemindPlan& plan, const LocalDate& today,
+                                            const OfficialSchedule& schedule) {
+    return plan.workingDays ? NextWorkingDay(schedule, today)
+                            : NextWeeklyDate(today, plan.weekdays);
+}
+
+LocalDate PlanOccurrenceDate(const RemindPlan& plan, const LocalDate& today,
+                             const OfficialSchedule& schedule) {
     if (plan.kind == RemindPlanKind::Date) {
         return OccurrenceDate(plan.year, plan.month, plan.day, plan.lunar, today);
     }
-    return NextWeeklyDate(today, plan.weekdays).value_or(LocalDate{});
+    return NextPlanWeeklyDate(plan, today, schedule).value_or(LocalDate{});
 }
 
 }  // namespace veltaro

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "calendar/local_date_time.h"
+#include "calendar/official_schedule.h"
 #include "remind/remind_plan.h"
 
 namespace veltaro {
@@ -22,7 +23,15 @@ std::optional<int> DaysToWeeklyDate(const LocalDate& today, int weekdays);
 // weekdays.
 std::optional<LocalDate> NextWeeklyDate(const LocalDate& today, int weekdays);
 
-// The date of either kind of plan: 0, 0, 0 for a weekly plan without weekdays.
-LocalDate PlanOccurrenceDate(const RemindPlan& plan, const LocalDate& today);
+// The next date of a weekly plan from today on: by its weekday set, or for a working-day plan the
+// first working day of `schedule` (Monday to Friday in a year the schedule lacks). Empty when the
+// plan has no such day.
+std::optional<LocalDate> NextPlanWeeklyDate(const RemindPlan& plan, const LocalDate& today,
+                                            const OfficialSchedule& schedule);
+
+// The date of either kind of plan: 0, 0, 0 for a weekly plan without a date. Without the
+// official schedule, working-day plans ring Monday to Friday.
+LocalDate PlanOccurrenceDate(const RemindPlan& plan, const LocalDate& today,
+                             const OfficialSchedule& schedule = NoOfficialSchedule());
 
 }  // namespace veltaro

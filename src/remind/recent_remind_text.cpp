@@ -33,7 +33,7 @@ std::string DateText(const LocalDate& date) {
     return text;
 }
 
-RecentRemindTexts DatePlanTexts(const RemindPlan& plan, const LocalDate& today) {
+RecentRemindTexts DatePlanTexts(const RemindPlan& plan, int language, const LocalDate& today) {
     const LocalDate date = PlanOccurrenceDate(plan, today);
     RecentRemindTexts texts{DateText(date) + ' ' + TimeOfDayText(plan), ""};
     if (date == LocalDate{}) {
@@ -42,28 +42,35 @@ RecentRemindTexts DatePlanTexts(const RemindPlan& plan, const LocalDate& today) 
     // A day count to 31 February would promise an alert that never comes.
     const bool exists =
         IsExistingDateTime({date.year, date.month, date.day, plan.hour, plan.minute, plan.second});
-    texts.diffDays = exists ? std::to_string(DaysBetween(today, date)) : std::string(kNeverDue);
+    texts.diffDays =
+        exists ? std::to_string(DaysBetween(today, date)) : std::string(NeverDueText(language));
     return texts;
 }
 
-RecentRemindTexts WeeklyPlanTexts(const RemindPlan& plan, int language, const LocalDate& today) {
+RecentRemindTexts WeeklyPlanTexts(const RemindPlan& plan, int language, const LocalDate& today,
+                                  const OfficialSchedule& schedule) {
     const bool chinese = ShowsChineseTexts(language);
-    const std::optional<int> ahead = DaysToWeeklyDate(today, plan.weekdays);
-    if (!ahead) {
+    const std::optional<LocalDate> next = NextPlanWeeklyDate(plan, today, schedule);
+    if (!next) {
         return {std::string(chinese ? "无指定星期 " : "No Week ") + TimeOfDayText(plan), ""};
     }
     const auto& names = chinese ? kChineseWeekdayNames : kEnglishWeekdayNames;
-    const int weekday = IsoWeekday(AddDays(today, *ahead));
-    return {std::string(names[static_cast<std::size_t>(weekday - 1)]) + ' ' + TimeOfDayText(plan),
-            std::to_string(*ahead)};
+    return {std::string(names[static_cast<std::size_t>(IsoWeekday(*next) - 1)]) + ' ' +
+                TimeOfDayText(plan),
+            std::to_string(DaysBetween(today, *next))};
 }
 
 }  // namespace
 
-RecentRemindTexts RecentRemindText(const RemindPlan& plan, int language, const LocalDateTime& now) {
+std::string_view NeverDueText(int language) {
+    return ShowsChineseTexts(language) ? "永不" : kNeverDue;
+}
+
+RecentRemindTexts RecentRemindText(const RemindPlan& plan, int language, const LocalDateTime& now,
+                                   const OfficialSchedule& schedule) {
     const LocalDate today = DateOf(now);
-    return plan.kind == RemindPlanKind::Date ? DatePlanTexts(plan, today)
-                                             : WeeklyPlanTexts(plan, language, today);
+    return plan.kind == RemindPlanKind::Date ? DatePlanTexts(plan, language, today)
+                                             : WeeklyPlanTexts(plan, language, today, schedule);
 }
 
 }  // namespace veltaro

@@ -59,6 +59,7 @@ std::optional<RemindPlan> ReadRemindPlan(const CTessvarXmlParse& list, int index
         ReadDateFields(item, plan);
     } else {
         plan.weekdays = IntAttribute(item, kWeeklyAttribute);
+        plan.workingDays = IntAttribute(item, kWorkingDaysAttribute) != 0;
     }
     plan.action = IntAttribute(item, kActionAttribute);
     plan.hour = IntAttribute(item, kHourAttribute);

@@ -21,6 +21,8 @@ inline constexpr int kThursdayBit = 8;
 inline constexpr int kFridayBit = 16;
 inline constexpr int kSaturdayBit = 32;
 inline constexpr int kSundayBit = 64;
+inline constexpr int kMondayToFridayBits =
+    kMondayBit | kTuesdayBit | kWednesdayBit | kThursdayBit | kFridayBit;
 
 // The bit of weekday 1 (Monday) to 7 (Sunday).
 constexpr int WeekdayBit(int isoWeekday) {
@@ -40,6 +42,9 @@ struct RemindPlan {
     bool lunar = false;
     // Weekly plans only; the bits above.
     int weekdays = 0;
+    // Weekly plans only: rings on the working days of the official schedule instead, and
+    // `weekdays` holds Monday to Friday for the readers that don't know the choice.
+    bool workingDays = false;
     int hour = 0;
     int minute = 0;
     int second = 0;

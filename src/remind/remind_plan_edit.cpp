@@ -87,14 +87,16 @@ bool AppendDatePlan(CTessvarXmlParse& root, std::string_view yearText, std::stri
 }
 
 bool AppendWeeklyPlan(CTessvarXmlParse& root, int weekdays, int action, int hour, int minute,
-                      int second, std::string_view message) {
+                      int second, std::string_view message, bool workingDays) {
     CTessvarXmlParse* list = ListToAppendTo(root, RemindPlanKind::Weekly);
     CTessvarXmlParse* item = NewPlanItem(list);
     if (item == nullptr) {
         return false;
     }
-    const bool written = item->SetAttributeInt(kWeeklyAttribute, weekdays) &&
-                         WriteTail(*item, {action, hour, minute, second, message});
+    const bool written =
+        item->SetAttributeInt(kWeeklyAttribute, workingDays ? kMondayToFridayBits : weekdays) &&
+        (!workingDays || item->SetAttributeInt(kWorkingDaysAttribute, 1)) &&
+        WriteTail(*item, {action, hour, minute, second, message});
     return KeepIfWritten(*list, *item, written);
 }
 

@@ -24,9 +24,11 @@ bool AppendDatePlan(CTessvarXmlParse& root, std::string_view yearText, std::stri
                     std::string_view dayText, bool lunar, int action, int hour, int minute,
                     int second, std::string_view message);
 
-// The same for the weekly plans, with the weekday set (kMondayBit ... kSundayBit).
+// The same for the weekly plans, with the weekday set (kMondayBit ... kSundayBit). A plan for
+// the `workingDays` of the official schedule is stored with Monday to Friday as its weekday set,
+// which is what a reader that doesn't know the choice then rings on.
 bool AppendWeeklyPlan(CTessvarXmlParse& root, int weekdays, int action, int hour, int minute,
-                      int second, std::string_view message);
+                      int second, std::string_view message, bool workingDays = false);
 
 // Removes plan `index` of a kind; later plans of that list move down one index. False, and
 // nothing removed, for an index outside the list, and for a child that is itself one of the

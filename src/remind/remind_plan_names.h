@@ -21,6 +21,8 @@ inline constexpr std::string_view kYearAttribute = "Year";
 inline constexpr std::string_view kMonthAttribute = "Month";
 inline constexpr std::string_view kDayAttribute = "Day";
 inline constexpr std::string_view kWeeklyAttribute = "Weekly";
+// Weekly plans only, and only when set: "1" for the working days of the official schedule.
+inline constexpr std::string_view kWorkingDaysAttribute = "WorkingDays";
 inline constexpr std::string_view kActionAttribute = "Action";
 inline constexpr std::string_view kIdAttribute = "ID";
 inline constexpr std::string_view kHourAttribute = "Hour";

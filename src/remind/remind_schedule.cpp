@@ -8,8 +8,9 @@
 namespace veltaro {
 namespace {
 
-RemindOccurrence OccurrenceOf(const RemindPlan& plan, const LocalDate& today) {
-    const LocalDate date = PlanOccurrenceDate(plan, today);
+RemindOccurrence OccurrenceOf(const RemindPlan& plan, const LocalDate& today,
+                              const OfficialSchedule& schedule) {
+    const LocalDate date = PlanOccurrenceDate(plan, today, schedule);
     return {plan.node,
             {date.year, date.month, date.day, plan.hour, plan.minute, plan.second},
             plan.action};
@@ -17,17 +18,18 @@ RemindOccurrence OccurrenceOf(const RemindPlan& plan, const LocalDate& today) {
 
 }  // namespace
 
-RemindSchedule BuildRemindSchedule(const CTessvarXmlParse& root, const LocalDateTime& now) {
+RemindSchedule BuildRemindSchedule(const CTessvarXmlParse& root, const LocalDateTime& now,
+                                   const OfficialSchedule& schedule) {
     const LocalDate today = DateOf(now);
-    RemindSchedule schedule;
+    RemindSchedule occurrences;
     for (const RemindPlan& plan : ReadRemindPlans(root)) {
-        schedule.push_back(OccurrenceOf(plan, today));
+        occurrences.push_back(OccurrenceOf(plan, today, schedule));
     }
-    std::stable_sort(schedule.begin(), schedule.end(),
+    std::stable_sort(occurrences.begin(), occurrences.end(),
                      [](const RemindOccurrence& left, const RemindOccurrence& right) {
                          return left.time < right.time;
                      });
-    return schedule;
+    return occurrences;
 }
 
 LocalDateTime NextDayStart(const LocalDateTime& now) {

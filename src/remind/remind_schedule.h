@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "calendar/local_date_time.h"
+#include "calendar/official_schedule.h"
 #include "xml/tessvar_xml_parse.h"
 
 namespace veltaro {
@@ -21,9 +22,11 @@ struct RemindOccurrence {
 // plans first.
 using RemindSchedule = std::vector<RemindOccurrence>;
 
-// Every plan's occurrence as of `now`: open fields and weekly plans are resolved from now's date,
-// and nothing is rolled forward, so an occurrence that has passed stays in the past.
-RemindSchedule BuildRemindSchedule(const CTessvarXmlParse& root, const LocalDateTime& now);
+// Every plan's occurrence as of `now`: open fields and weekly plans are resolved from now's date
+// (working-day plans by `schedule`, see PlanOccurrenceDate), and nothing is rolled forward, so
+// an occurrence that has passed stays in the past.
+RemindSchedule BuildRemindSchedule(const CTessvarXmlParse& root, const LocalDateTime& now,
+                                   const OfficialSchedule& schedule = NoOfficialSchedule());
 
 // The start of the day after `now`. Open fields and weekly plans then mean another day, so a
 // program that keeps running builds the schedule again: a plan for every day at eight comes due

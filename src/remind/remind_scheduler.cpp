@@ -4,66 +4,45 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <memory>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "platform/problem_report.h"
-#include "platform/wall_clock_timer.h"
 
 namespace veltaro {
 namespace {
 
-constexpr int kRestorePowerOn = 7;
+constexpr std::string_view kTimersProblem = "remind-timers";
+// While the timers can't be opened, the scheduler tries again this often.
+constexpr int kReopenMilliseconds = 60'000;
 
-struct ArmedTimer {
-    std::unique_ptr<WallClockTimer> timer;
-    const DueReminder* reminder;
-};
+void Signal(int event) {
+    const std::uint64_t one = 1;
+    (void)::write(event, &one, sizeof one);
+}
 
-std::vector<ArmedTimer> ArmTimers(const std::vector<DueReminder>& reminders,
-                                  const LocalDateTime& now,
-                                  const std::vector<DueReminder>& delivered) {
-    std::vector<ArmedTimer> armed;
-    for (const DueReminder& reminder : reminders) {
-        if (!IsOccurrenceArmed({nullptr, reminder.time, reminder.action}, now) ||
-            std::find(delivered.begin(), delivered.end(), reminder) != delivered.end()) {
-            continue;
-        }
-        const bool wake = reminder.action == kRestorePowerOn;
-        if (wake && !WakeTimersAvailable()) {
-            ReportProblemOnce("wake",
-                              "wake-up timers are not available to this process (it "
-                              "needs CAP_WAKE_ALARM): Restore(PowerOn) plans will not "
-                              "wake the computer");
-        }
-        auto timer = std::make_unique<WallClockTimer>(wake);
-        if (timer->IsOpen() && timer->Arm(EpochSecondsOfLocal(reminder.time))) {
-            armed.push_back({std::move(timer), &reminder});
-        }
+void AimTimer(WallClockTimer& timer, std::optional<std::int64_t> dueAt) {
+    if (!(dueAt ? timer.Arm(*dueAt) : timer.Disarm())) {
+        ReportProblemOnce("remind-arm", std::string("a reminder's timer could not be set: ") +
+                                            std::strerror(errno));
     }
-    return armed;
 }
 
 }  // namespace
-
-std::vector<DueReminder> DueRemindersOf(const RemindSchedule& schedule) {
-    std::vector<DueReminder> reminders;
-    reminders.reserve(schedule.size());
-    for (const RemindOccurrence& occurrence : schedule) {
-        std::string message;
-        if (occurrence.plan != nullptr) {
-            message = occurrence.plan->GetText();
-        }
-        reminders.push_back({occurrence.time, occurrence.action, std::move(message)});
-    }
-    return reminders;
-}
 
 RemindScheduler::RemindScheduler(const Clock& clock, Deliver deliver, ClockChanged clockChanged)
     : clock_(clock),
       deliver_(std::move(deliver)),
       clockChanged_(std::move(clockChanged)),
-      updateEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+      updateEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (updateEvent_ < 0) {
+        ReportProblemOnce("remind-event",
+                          std::string("the reminders can't follow changes of the plans: ") +
+                              std::strerror(errno));
+    }
+}
 
 RemindScheduler::~RemindScheduler() {
     Stop();
@@ -73,17 +52,26 @@ RemindScheduler::~RemindScheduler() {
 }
 
 void RemindScheduler::Start(std::vector<DueReminder> reminders) {
+    zoneMark_ = MarkZone(clock_.NowSeconds());
     reminders_ = std::move(reminders);
     thread_ = std::thread([this] { Run(); });
 }
 
 void RemindScheduler::Update(std::vector<DueReminder> reminders) {
+    const std::int64_t now = clock_.NowSeconds();
+    const std::optional<WallClockJump> jump =
+        zoneMark_ ? ForwardJumpSince(*zoneMark_, now) : std::nullopt;
+    if (zoneMark_) {
+        zoneMark_ = MarkZone(now);
+    }
     {
         const std::lock_guard lock(mutex_);
         reminders_ = std::move(reminders);
+        if (jump) {
+            jump_ = jump;
+        }
     }
-    const std::uint64_t one = 1;
-    (void)::write(updateEvent_, &one, sizeof one);
+    Signal(updateEvent_);
 }
 
 void RemindScheduler::Stop() {
@@ -92,8 +80,7 @@ void RemindScheduler::Stop() {
         stopping_ = true;
     }
     alertDone_.notify_all();
-    const std::uint64_t one = 1;
-    (void)::write(updateEvent_, &one, sizeof one);
+    Signal(updateEvent_);
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -118,50 +105,89 @@ void RemindScheduler::Run() {
     }
 }
 
+bool RemindScheduler::OpenTimers() {
+    for (auto [timer, wake] : {std::pair{&timer_, false}, std::pair{&wakeTimer_, true}}) {
+        if (!timer->has_value() || !(*timer)->IsOpen()) {
+            timer->emplace(wake);
+        }
+        if (!(*timer)->IsOpen()) {
+            ReportProblemOnce(kTimersProblem,
+                              std::string("no reminder can come due: a timer could not be "
+                                          "opened (") +
+                                  std::strerror(errno) + "); trying again every minute");
+            return false;
+        }
+    }
+    ForgetProblem(kTimersProblem);
+    return true;
+}
+
+void RemindScheduler::AimTimers(const DueQueue& queue) {
+    AimTimer(*timer_, queue.NextDueAt(false));
+    AimTimer(*wakeTimer_, queue.NextDueAt(true));
+}
+
+bool RemindScheduler::DeliverDue(DueQueue& queue) {
+    while (const DueReminder* reminder = queue.TakeDue(TimerClockSeconds())) {
+        delivered_.Add(*reminder);
+        armed_ = queue.size();
+        {
+            // Open before it is handed over: a close that comes at once is not lost.
+            const std::lock_guard lock(mutex_);
+            alertOpen_ = true;
+        }
+        deliver_(*reminder);
+        const std::lock_guard lock(mutex_);
+        if (stopping_) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool RemindScheduler::Cycle() {
     std::vector<DueReminder> reminders;
+    std::optional<WallClockJump> jump;
     {
         const std::lock_guard lock(mutex_);
         if (stopping_) {
             return false;
         }
         reminders = reminders_;
+        jump = std::exchange(jump_, std::nullopt);
     }
     const LocalDateTime now = LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()));
-    // A reminder delivered in this very second would be armed again and come twice.
-    std::erase_if(delivered_, [&](const DueReminder& reminder) { return reminder.time < now; });
-    std::vector<ArmedTimer> armed = ArmTimers(reminders, now, delivered_);
-    armed_ = armed.size();
-    std::vector<pollfd> watched{{updateEvent_, POLLIN, 0}};
-    for (const ArmedTimer& entry : armed) {
-        watched.push_back({entry.timer->Descriptor(), POLLIN, 0});
+    delivered_.ForgetBefore(AddDays(DateOf(now), -2));
+    DueQueue queue(reminders, now, delivered_, jump);
+    armed_ = queue.size();
+    if (queue.HasWakeUps() && !WakeTimersAvailable()) {
+        ReportProblemOnce("wake",
+                          "wake-up timers are not available to this process (it "
+                          "needs CAP_WAKE_ALARM): Restore(PowerOn) plans will not "
+                          "wake the computer");
     }
-    // Alerts come one after another in due order; timers that come due while one is open are
-    // collected by the next look, so none of them is lost.
-    for (int timeout = -1;; timeout = 0) {
-        if (::poll(watched.data(), watched.size(), timeout) <= 0) {
-            return true;
+    const bool timersOpen = OpenTimers();
+    for (;;) {
+        if (timersOpen) {
+            AimTimers(queue);
+        }
+        std::array<pollfd, 3> watched{{{updateEvent_, POLLIN, 0},
+                                       {timersOpen ? timer_->Descriptor() : -1, POLLIN, 0},
+                                       {timersOpen ? wakeTimer_->Descriptor() : -1, POLLIN, 0}}};
+        const int ready =
+            ::poll(watched.data(), watched.size(), timersOpen ? -1 : kReopenMilliseconds);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return true;  // time to try the timers again
         }
         bool clockChanged = false;
-        for (std::size_t i = 0; i < armed.size(); ++i) {
-            if (watched[i + 1].revents == 0) {
-                continue;
-            }
-            const WallClockTimer::Outcome outcome = armed[i].timer->Read();
-            watched[i + 1].fd = -1;  // done with it either way
-            clockChanged = clockChanged || outcome == WallClockTimer::Outcome::ClockChanged;
-            if (outcome == WallClockTimer::Outcome::Due) {
-                delivered_.push_back(*armed[i].reminder);
-                {
-                    // Open before it is handed over: a close that comes at once is not lost.
-                    const std::lock_guard lock(mutex_);
-                    alertOpen_ = true;
-                }
-                deliver_(delivered_.back());
-                const std::lock_guard lock(mutex_);
-                if (stopping_) {
-                    return false;
-                }
+        for (std::size_t i = 1; i < watched.size(); ++i) {
+            if (watched[i].revents != 0) {
+                WallClockTimer& timer = i == 1 ? *timer_ : *wakeTimer_;
+                clockChanged =
+                    timer.Read() == WallClockTimer::Outcome::ClockChanged || clockChanged;
             }
         }
         if (clockChanged) {
@@ -170,6 +196,9 @@ bool RemindScheduler::Cycle() {
         }
         // Reminders that came due (also while an alert was open) are delivered before a new
         // schedule takes over: its rebuild counts them as passed and would never arm them again.
+        if (!DeliverDue(queue)) {
+            return false;
+        }
         if (watched[0].revents != 0) {
             std::uint64_t count = 0;
             (void)::read(updateEvent_, &count, sizeof count);

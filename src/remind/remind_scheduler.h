@@ -7,33 +7,27 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "calendar/local_date_time.h"
 #include "platform/clock.h"
-#include "remind/remind_schedule.h"
+#include "platform/wall_clock_timer.h"
+#include "remind/delivered_occurrences.h"
+#include "remind/due_queue.h"
+#include "remind/due_reminder.h"
+#include "remind/wall_clock_jump.h"
 
 namespace veltaro {
 
-// An occurrence as the alert needs it: a copy, so that no rebuild of the schedule can leave an
-// alert pointing at a freed entry.
-struct DueReminder {
-    LocalDateTime time;
-    int action = 0;
-    std::string message;
-    bool operator==(const DueReminder&) const = default;
-};
-
-// The reminders of a schedule, with each plan's message.
-std::vector<DueReminder> DueRemindersOf(const RemindSchedule& schedule);
-
-// The scheduler thread: arms one wall-clock timer per occurrence that has not passed (a wake-up
-// timer for Restore(PowerOn) where the system allows it), sleeps in poll until a timer is due or
-// the schedule changes, and hands each due reminder to `deliver`, one at a time in due order.
-// `deliver` runs on the scheduler thread and returns when the alert is over: it should wait with
-// WaitForAlert, which Stop also ends. An idle scheduler takes no wake-ups at all.
+// The scheduler thread: queues every occurrence that has not passed and waits for the first one
+// on a wall-clock timer (the first Restore(PowerOn) one on a wake-up timer where the system
+// allows it), so that any number of plans costs two timers. It sleeps in poll until a timer is
+// due or the schedule changes, and hands each due reminder to `deliver`, one at a time in due
+// order, never the same occurrence twice. `deliver` runs on the scheduler thread and returns
+// when the alert is over: it should wait with WaitForAlert, which Stop also ends. An idle
+// scheduler takes no wake-ups at all.
 class RemindScheduler {
 public:
     using Deliver = std::function<void(const DueReminder&)>;
@@ -48,7 +42,9 @@ public:
 
     // Starts the thread with `reminders` (sorted by time).
     void Start(std::vector<DueReminder> reminders);
-    // Replaces the reminders and re-arms.
+    // Replaces the reminders and re-arms. After a change of the time zone the reminders are
+    // due at their wall-clock time in the new zone, and those the change jumped over come at
+    // once. Start and Update are called from one thread.
     void Update(std::vector<DueReminder> reminders);
     // Ends the thread, also while an alert is open; waits for it.
     void Stop();
@@ -59,13 +55,19 @@ public:
     // The alert has closed (from any thread).
     void AlertClosed();
 
-    // How many timers the current cycle armed.
+    // How many reminders the scheduler waits for.
     std::size_t ArmedCount() const { return armed_.load(); }
 
 private:
     void Run();
     // One cycle; false when the thread is to end.
     bool Cycle();
+    // Opens the timers that are not open; says so when it can't.
+    bool OpenTimers();
+    void AimTimers(const DueQueue& queue);
+    // Hands over, one by one, the reminders due by the wall clock (also those that came due
+    // during an alert); false when the scheduler stopped meanwhile.
+    bool DeliverDue(DueQueue& queue);
 
     const Clock& clock_;
     Deliver deliver_;
@@ -74,11 +76,18 @@ private:
     std::mutex mutex_;
     std::condition_variable alertDone_;
     std::vector<DueReminder> reminders_;
+    // Of the last Update, until a cycle takes it.
+    std::optional<WallClockJump> jump_;
     bool stopping_ = false;
     bool alertOpen_ = false;
     std::atomic<std::size_t> armed_{0};
-    // Scheduler thread only: the reminders delivered lately.
-    std::vector<DueReminder> delivered_;
+    // The thread of Start and Update only: the zone the reminders were last given in, once the
+    // scheduler has started (an update before has nothing to compare with).
+    std::optional<ZoneMark> zoneMark_;
+    // Scheduler thread only.
+    DeliveredOccurrences delivered_;
+    std::optional<WallClockTimer> timer_;
+    std::optional<WallClockTimer> wakeTimer_;
     std::thread thread_;
 };
 

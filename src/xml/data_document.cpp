@@ -45,7 +45,9 @@ DataDocumentLoadResult MendDamaged(const std::filesystem::path& file, std::strin
 DataDocumentLoadResult LoadDataDocument(CTessvarXmlParse& root, const std::filesystem::path& file,
                                         const DataDocumentContent& fresh, DataDocumentUse use,
                                         std::int64_t nowSeconds) {
-    const RegularFileContent content = ReadRegularFile(file, kMaxXmlDocumentBytes);
+    // The plans may shut the computer down: a file another user could have planted is refused.
+    const RegularFileContent content =
+        ReadRegularFile(file, kMaxXmlDocumentBytes, FileTrust::kOwnOrRoot);
     if (!content.failure && root.LoadFileBytes(content.bytes)) {
         return {DataDocumentLoad::kLoaded, std::nullopt, {}};
     }

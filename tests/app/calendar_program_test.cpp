@@ -123,6 +123,11 @@ public:
         }
         return std::nullopt;
     }
+    AtspiObject ColumnHeader(const AtspiObject& table, int column) {
+        const QList<QDBusArgument> reply =
+            Call(table, "org.a11y.atspi.Table", "GetColumnHeader", {column});
+        return reply.isEmpty() ? AtspiObject{} : Reference(reply[0]);
+    }
     AtspiObject CellAt(const AtspiObject& table, int row, int column) {
         const QList<QDBusArgument> reply =
             Call(table, "org.a11y.atspi.Table", "GetAccessibleAt", {row, column});
@@ -252,6 +257,12 @@ TEST_F(CalendarProgramTest, AScreenReaderReadsTheMonthAsATable) {
     }
     ASSERT_TRUE(table.has_value()) << "no table on the accessibility bus";
     EXPECT_EQ(reader.Property(*table, "Name"), "Calendar");
+    QStringList headers;
+    for (int column = 0; column < 7; ++column) {
+        headers << reader.Property(reader.ColumnHeader(*table, column), "Name");
+    }
+    EXPECT_EQ(headers, (QStringList{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                                    "Saturday", "Sunday"}));
     // The window opens on today; its cell reads the day and is the one selected.
     const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(std::time(nullptr))));
     const int firstColumn = IsoWeekday({today.year, today.month, 1});

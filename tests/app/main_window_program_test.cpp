@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -168,6 +169,30 @@ TEST_F(MainWindowProgramTest, ShowStepBackOpenALinkAndHideWithEsc) {
 }
 
 // The window's content is made at its first showing: a language chosen before is its language.
+// A screen reader that walks the usage chart down to its bars: the program still ends cleanly
+// (the exit in TearDown expects status 0; a bar freed twice ended it with SIGSEGV).
+TEST_F(MainWindowProgramTest, TheUsageChartReadByAScreenReaderLeavesACleanExit) {
+    const std::filesystem::path socket = InstanceSocketPath(sandbox.RuntimeDir(), pid);
+    ASSERT_EQ(SendInstanceCommand(socket, kCommandUsage, std::chrono::seconds(10)),
+              SendOutcome::Answered);
+    std::size_t bars = 0;
+    EXPECT_TRUE(Eventually([&] {
+        const std::vector<testing::AccessibleElement> elements =
+            accessibility.ElementsOf(kApplication);
+        const auto chart = std::find_if(elements.begin(), elements.end(), [](const auto& element) {
+            return element.name == QStringLiteral("Running hours chart");
+        });
+        bars = chart == elements.end() ? 0
+                                       : static_cast<std::size_t>(std::count_if(
+                                             chart + 1, elements.end(), [](const auto& e) {
+                                                 return e.name.contains(QLatin1Char(':'));
+                                             }));
+        return bars > 0;
+    })) << "the chart's bars are read";
+    // Read twice: the second walk finds the bars Qt keeps for the screen reader.
+    EXPECT_FALSE(accessibility.ElementsOf(kApplication).empty());
+}
+
 TEST_F(MainWindowProgramTest, ALanguageChosenBeforeTheFirstShowingIsTheWindowsLanguage) {
     const std::filesystem::path socket = InstanceSocketPath(sandbox.RuntimeDir(), pid);
     ASSERT_EQ(SendInstanceCommand(socket, kCommandChinese, std::chrono::seconds(10)),

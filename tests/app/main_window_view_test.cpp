@@ -7,9 +7,11 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/about_dlg.h"
 #include "app/banner.h"
 #include "app/run_history_view.h"
 #include "app/static_link.h"
@@ -142,6 +144,37 @@ TEST_F(MainWindowViewTest, WebSiteAndAuthorLinks) {
               (QStringList{"https://www.veltaro.com", "mailto:author@veltaro.com"}));
 }
 
+// One author, address and site everywhere: the about box names what the main window's links open,
+// and the pages are on that site.
+TEST_F(MainWindowViewTest, TheAboutBoxNamesTheAuthorAddressAndSiteOfTheLinks) {
+    const QString site = view->WebSiteLink->Target();
+    const QString mail = view->History->AuthorLink->Target();
+    ASSERT_TRUE(mail.startsWith("mailto:"));
+    EXPECT_EQ("https://" + view->WebSiteLink->text(), site);
+    view->ShowStartupPage();
+    EXPECT_TRUE(view->PageBanner->Address().startsWith(site + "/"));
+    const struct {
+        int language;
+        const char* author;
+        const char* mail;
+        const char* web;
+    } cases[] = {
+        {kLanguageEnglish, "Author:\t", "E-mail:\t", "Web:\t"},
+        {kLanguageChinese, "作者：\t", "电子邮件：\t", "网站：\t"},
+    };
+    for (const auto& c : cases) {
+        language = c.language;
+        view->RetranslateHistory();
+        const QString credit = view->History->AuthorLink->text();
+        const QString author = credit.section(QStringLiteral(": "), 1);
+        ASSERT_FALSE(author.isEmpty()) << credit.toStdString();
+        const QString about = CAboutDlg::AboutText(c.language);
+        EXPECT_TRUE(about.contains(QString::fromUtf8(c.author) + author)) << about.toStdString();
+        EXPECT_TRUE(about.contains(QString::fromUtf8(c.mail) + mail.mid(7)));
+        EXPECT_TRUE(about.contains(QString::fromUtf8(c.web) + site));
+    }
+}
+
 TEST_F(MainWindowViewTest, LanguageSwitchRelabelsTheHistoryButNotTheHolidays) {
     view->ShowToday(holidays, kSevenHolidays);
     language = kLanguageChinese;
@@ -157,23 +190,35 @@ TEST_F(MainWindowViewTest, LanguageSwitchRelabelsTheHistoryButNotTheHolidays) {
 TEST_F(MainWindowViewTest, EnterIsThisTimeAndTabGoesFromTopToBottom) {
     view->ShowToday(holidays, kSevenHolidays);
     dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), view->History->ThisTimeButton)
+        << "the window opens with the keyboard on its default button";
     view->History->ShowLastTime();
     ASSERT_EQ(view->History->ViewedRun, 2);
     view->History->LastTimeButton->setFocus();
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_EQ(view->History->ViewedRun, 3);
+    // The usage link is reached with the keyboard, and Space follows it as it does the others.
+    QSignalSpy usage(view->History, &RunHistoryView::usageRequested);
+    view->History->AuthorLink->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view->History->UsageLink);
+    QTest::keyClick(view->History->UsageLink, Qt::Key_Space);
+    EXPECT_EQ(usage.count(), 1);
 
     view->WebSiteLink->setFocus();
     QStringList order;
-    for (QWidget* focus = view->WebSiteLink; order.size() < 14; focus = focus->nextInFocusChain()) {
+    for (QWidget* focus = view->WebSiteLink; order.size() < 15; focus = focus->nextInFocusChain()) {
         if (focus->focusPolicy() & Qt::TabFocus) {
             order << focus->accessibleName();
         }
     }
-    EXPECT_EQ(order, (QStringList{"www.veltaro.com", "Author: Veltaro Studio", "National Day",
-                                  "International Music Day", "International Day of Older Persons",
-                                  "Fourth", "Fifth", "History Today", "More...", "Choose a run",
-                                  "Last Time", "Next Time", "This Time", "Close"}));
+    EXPECT_EQ(order,
+              (QStringList{"www.veltaro.com", "Author: Veltaro Studio", "Usage...", "National Day",
+                           "International Music Day", "International Day of Older Persons",
+                           "Fourth", "Fifth", "History Today", "More...", "Choose a run",
+                           "Last Time", "Next Time", "This Time", "Close"}));
 }
 
 TEST_F(MainWindowViewTest, EveryControlIsNamedForScreenReaders) {

@@ -9,13 +9,19 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "app/command_ids.h"
+#include "cli/log_report.h"
+#include "cli/open_command.h"
 #include "platform/boot_tag.h"
 #include "platform/instance_channel.h"
 #include "program_sandbox.h"
+#include "recorder/data_files.h"
+#include "recorder/record_file.h"
 #include "recorder/run_record.h"
+#include "silent_listener.h"
 
 namespace veltaro {
 namespace {
@@ -378,6 +384,110 @@ TEST(ResidentProgram, ASilentConnectionDoesNotStallTheProgram) {
     EXPECT_EQ(SendInstanceCommand(socket, kCommandExit, std::chrono::seconds(10)),
               SendOutcome::Answered);
     EXPECT_EQ(sandbox.WaitForExit(pid), 0);
+}
+
+// An elder the user stopped (SIGSTOP, or Ctrl-Z in a terminal) answers nothing, ever: the start
+// goes on, and the stopped elder is ended, so one instance remains.
+TEST(ResidentProgram, AStoppedElderIsEndedAndTheStartGoesOn) {
+    ProgramSandbox sandbox;
+    const pid_t elder = sandbox.Start();
+    ASSERT_TRUE(sandbox.WaitUntilRunning(elder));
+    ::kill(elder, SIGSTOP);
+    const pid_t start = sandbox.Start();
+    ASSERT_TRUE(sandbox.WaitUntilRunning(start));
+    EXPECT_TRUE(sandbox.WaitForExit(elder).has_value());
+    EXPECT_EQ(sandbox.Hwnd(), static_cast<std::uint32_t>(start));
+    ::kill(start, SIGTERM);
+    EXPECT_EQ(sandbox.WaitForExit(start), 0);
+}
+
+// Sockets planted in the sockets' folder by another program of the user's, which never answers:
+// no wait for them, they go, and their listener is left alone.
+TEST(ResidentProgram, PlantedSilentSocketsGoWithoutStallingTheStart) {
+    ProgramSandbox sandbox;
+    ASSERT_TRUE(PrepareInstanceFolder(sandbox.RuntimeDir()));
+    const fs::path planted = InstanceSocketPath(sandbox.RuntimeDir(), 4000000);
+    const testing::SilentListener listener(planted);
+    StderrOfProgram stderrFile(sandbox.RuntimeDir() / "stderr.txt");
+    const pid_t start = sandbox.Start();
+    ASSERT_TRUE(sandbox.WaitUntilRunning(start));
+    EXPECT_FALSE(fs::exists(planted));
+    EXPECT_TRUE(sandbox.IsAlive(listener.Pid()));
+    ::kill(start, SIGTERM);
+    EXPECT_EQ(sandbox.WaitForExit(start), 0);
+    EXPECT_NE(stderrFile.Text().find(planted.string() + " is no instance of this program"),
+              std::string::npos);
+}
+
+// A link in place of the sockets' folder: said, replaced by a real folder, and the next start
+// still finds the running instance.
+TEST(ResidentProgram, ALinkInPlaceOfTheSocketsFolderLeavesOneInstance) {
+    ProgramSandbox sandbox;
+    fs::create_directories(sandbox.RuntimeDir() / "elsewhere");
+    fs::create_directory_symlink(sandbox.RuntimeDir() / "elsewhere",
+                                 sandbox.RuntimeDir() / "veltaro");
+    StderrOfProgram stderrFile(sandbox.RuntimeDir() / "stderr.txt");
+    const pid_t first = sandbox.Start();
+    ASSERT_TRUE(sandbox.WaitUntilListening(first));
+    const pid_t second = sandbox.Start();
+    ASSERT_TRUE(sandbox.WaitUntilRunning(second));
+    EXPECT_EQ(sandbox.WaitForExit(first), 0);
+    ::kill(second, SIGTERM);
+    EXPECT_EQ(sandbox.WaitForExit(second), 0);
+    EXPECT_FALSE(fs::is_symlink(sandbox.RuntimeDir() / "veltaro"));
+    EXPECT_EQ(CountOf(stderrFile.Text(), "was a symbolic link"), 1u);
+}
+
+// The companion finds the program as a start finds its elder: settings that can't be written
+// hold no "HWND", and the program runs all the same.
+TEST(ResidentProgram, TheCompanionReachesTheProgramWhoseSettingsCantBeWritten) {
+    ProgramSandbox sandbox;
+    fs::create_directories(sandbox.ConfigHome() / "veltaro" / "settings.reg");
+    const pid_t pid = sandbox.Start();
+    ASSERT_TRUE(sandbox.WaitUntilListening(pid));
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunOpenCommand(std::vector<std::string>{"exit"}, sandbox.Settings(),
+                             sandbox.RuntimeDir(), out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(sandbox.WaitForExit(pid), 0);
+}
+
+// A heartbeat file the program can't write, nor replace (here a folder in its place, which even
+// root can't write): the run is kept in the stand-in folder, and both the program and the
+// companion say so.
+TEST(ResidentProgram, ARunTheDataFolderCantTakeIsKeptAsideAndSaidSo) {
+    ProgramSandbox sandbox;
+    fs::create_directory(sandbox.ProgramFolder() / "tmptime1.tm");
+    const fs::path standIn =
+        StandInFolder(sandbox.ProgramFolder().parent_path() / ".local" / "state",
+                      sandbox.ProgramFolder().string() + "/");
+    StderrOfProgram stderrFile(sandbox.RuntimeDir() / "stderr.txt");
+    const pid_t pid = sandbox.Start();
+    ASSERT_TRUE(sandbox.WaitUntilRunning(pid));
+    std::optional<RunRecord> beat;
+    for (int wait = 0; wait < 500 && !beat; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        beat = ReadHeartbeatRecord(HeartbeatPath(standIn, 2));
+    }
+    ASSERT_TRUE(beat) << "the heartbeat writes the stand-in";
+    EXPECT_EQ(beat->bootTag, CurrentBootTag());
+
+    std::ostringstream out;
+    std::ostringstream err;
+    const SystemClock clock;
+    ASSERT_EQ(ReportRunLog({sandbox.ProgramFolder(), true, false, 9, standIn}, clock,
+                           CurrentBootTag(), out, err),
+              0);
+    EXPECT_NE(out.str().find(",not recorded\n"), std::string::npos) << out.str();
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(sandbox.WaitForExit(pid), 0);
+    const std::string said = stderrFile.Text();
+    EXPECT_NE(said.find("cannot write " + (sandbox.ProgramFolder() / "tmptime1.tm").string() +
+                        ": is a directory; this run is kept in " + standIn.string()),
+              std::string::npos)
+        << said;
 }
 
 // Links planted where the data files belong must not make the program write anywhere else.

@@ -374,6 +374,24 @@ TEST_F(TrayProgramTest, TheHourIsChimedAsANotificationClosedAfterEightSeconds) {
     EndProgram(quiet);
 }
 
+// A run the data folder can't take is said where the user sees it, once: not only on stderr.
+TEST_F(TrayProgramTest, ARunTheDataFolderCantTakeIsToldInANotification) {
+    const fs::path log = folder.Path() / "notifications.log";
+    const std::unique_ptr<ChildProcess> daemon =
+        testing::StartDbusMock(sessionBus.Address(), false, "notification_daemon", log);
+    ASSERT_TRUE(testing::WaitForService(session, QStringLiteral("org.freedesktop.Notifications")));
+    // Not even root writes a folder as a file.
+    fs::create_directory(sandbox.ProgramFolder() / "tmptime1.tm");
+    const pid_t pid = StartProgram();
+    const std::string notifyLine = LoggedCall(log, "Notify", std::chrono::seconds(15));
+    EXPECT_NE(
+        notifyLine.find("This run is not recorded: cannot write " +
+                        (sandbox.ProgramFolder() / "tmptime1.tm").string() + ": is a directory"),
+        std::string::npos)
+        << notifyLine;
+    EndProgram(pid);
+}
+
 TEST_F(TrayProgramTest, XEmbedTrayTakesClicksAndGetsTheIconBackAfterARestart) {
     // The program starts before the panel, as at a logon.
     const pid_t pid = StartProgram();

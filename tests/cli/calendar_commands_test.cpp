@@ -5,12 +5,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "calendar/holidays.h"
+#include "calendar/official_schedule.h"
 #include "cli/cli.h"
 #include "recorder/recorder_test_support.h"
+#include "xml/tessvar_xml_parse.h"
 
 namespace veltaro {
 namespace {
@@ -195,6 +200,198 @@ TEST(HolidaysCommand, FailsOnADamagedOrUnreadableFileNamingTheReason) {
     EXPECT_EQ(ReadText(damaged.Path() / "Holiday.xml"), "<Quorvane><Holiday>");
 }
 
+// A folder standing for an installed program's shipped data: the holiday file of the sources.
+class ShippedFolder {
+public:
+    ShippedFolder() {
+        std::filesystem::copy_file(VELTARO_SHIPPED_HOLIDAY_FILE, Path() / "Holiday.xml");
+    }
+    std::filesystem::path Path() const { return folder_.Path(); }
+
+private:
+    TempFolder folder_;
+};
+
+CliResult RunWithShipped(int (*run)(std::span<const std::string>, const CalendarContext&,
+                                    std::ostream&, std::ostream&),
+                         const std::vector<std::string>& arguments,
+                         const std::filesystem::path& dataFolder,
+                         const std::filesystem::path& shippedFolder) {
+    const FakeClock clock(0, 0);
+    const CalendarContext context{dataFolder, 9, clock, shippedFolder};
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = run(arguments, context, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(WorkdayCommand, SaysWhetherADayIsWorkedAndWhy) {
+    const TempFolder empty;
+    const ShippedFolder shipped;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string out;
+    } cases[] = {
+        {{"2026-10-10"}, "2026-10-10 working day (National Day: make-up working day)\n"},
+        {{"2026-10-01"}, "2026-10-01 day off (National Day: official day off)\n"},
+        {{"2026-10-12"}, "2026-10-12 working day (Monday to Friday)\n"},
+        {{"2026-10-11"}, "2026-10-11 day off (weekend)\n"},
+        {{"2026-10-10", "--lang", "zh"}, "2026-10-10 工作日（国庆节 调休上班）\n"},
+        {{"2026-10-05", "--lang", "zh"}, "2026-10-05 休息日（国庆节 放假）\n"},
+        {{"2030-05-01"},
+         "2030-05-01 working day (Monday to Friday; no official schedule for 2030, Monday to "
+         "Friday assumed)\n"},
+        {{"2030-05-04", "--lang", "zh"},
+         "2030-05-04 休息日（周末；2030年无官方安排，按周一至周五计）\n"},
+    };
+    for (const auto& c : cases) {
+        const CliResult result =
+            RunWithShipped(RunWorkdayCommand, c.arguments, empty.Path(), shipped.Path());
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
+    const CliResult bad = RunCompanion({"workday", "2026-02-30"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "veltaro-cli workday: '2026-02-30' is not a date (YYYY-MM-DD)\n");
+}
+
+const std::string kNextYearJson =
+    std::string(VELTARO_CALENDAR_TEST_DATA) + "/chinese-days-next-year.json";
+
+// The user's file keeps its festivals and gains the imported year; the shipped years stay in use.
+TEST(HolidaysImport, AddsANewYearToTheUsersFile) {
+    const DataFolder data;
+    const ShippedFolder shipped;
+    const std::filesystem::path dataPath = data.Path();
+    const CliResult imported =
+        RunWithShipped(RunHolidaysCommand, {"--import", kNextYearJson}, dataPath, shipped.Path());
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "imported 2027: 4 days off, 2 make-up working days\n");
+
+    const struct {
+        std::string date;
+        std::string out;
+    } cases[] = {
+        {"2027-01-09", "2027-01-09 working day (New Year's Day: make-up working day)\n"},
+        {"2026-12-31", "2026-12-31 day off (New Year's Day: official day off)\n"},
+        {"2026-10-10", "2026-10-10 working day (National Day: make-up working day)\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunWithShipped(RunWorkdayCommand, {c.date}, dataPath, shipped.Path()).out, c.out);
+    }
+    EXPECT_EQ(
+        RunCompanion({"holidays", "2020-10-01", "--lang", "en", "--data-dir", data.Path()}).out,
+        "1\t115\tNational Day\n1\t31\tInternational Music Day\n2\t207\tMid-Autumn "
+        "Festival\n");
+    EXPECT_NE(ReadText(data.HolidayFile()).find("imported from " + kNextYearJson),
+              std::string::npos);
+}
+
+// Without a file of the user's, the import starts from the shipped one, as the program would.
+TEST(HolidaysImport, StartsFromTheShippedFile) {
+    const TempFolder empty;
+    const ShippedFolder shipped;
+    ASSERT_EQ(RunWithShipped(RunHolidaysCommand, {"--import", kNextYearJson}, empty.Path(),
+                             shipped.Path())
+                  .status,
+              0);
+    const auto root = std::make_unique<CTessvarXmlParse>();
+    ASSERT_TRUE(root->LoadFile((empty.Path() / "Holiday.xml").string()));
+    std::vector<HolidayEntry> festivals;
+    HolidaysOfDate(*root, 2026, 1, 1, 9, festivals);
+    EXPECT_EQ(festivals.size(), 1u);
+    const OfficialSchedule schedule = ReadOfficialSchedule(*root);
+    EXPECT_TRUE(schedule.HasYear(2004));
+    EXPECT_TRUE(schedule.HasYear(2027));
+}
+
+TEST(HolidaysImport, ChangesNothingOnBadInput) {
+    const TempFolder inputs;
+    const auto input = [&inputs](const std::string& name, const std::string& text) {
+        WriteFile(inputs.Path() / name, text);
+        return (inputs.Path() / name).string();
+    };
+    const std::string missing = (inputs.Path() / "missing.json").string();
+    const struct {
+        std::string file;
+        std::string err;
+        bool damagedHolidayFile = false;
+    } cases[] = {
+        {input("text.json", "holidays"), "text.json is not JSON"},
+        {input("array.json", "[]"), "array.json is not a JSON object"},
+        {input("date.json", R"({"holidays": {"2027-02-29": "A,甲"}, "workdays": {}})"),
+         R"(date.json "2027-02-29" in "holidays" is not an existing date (YYYY-MM-DD))"},
+        {missing, "cannot read " + missing + ": No such file or directory"},
+        {kNextYearJson,
+         "Holiday.xml cannot be read as a holiday file (not well-formed XML?); "
+         "nothing imported",
+         true},
+    };
+    for (const auto& c : cases) {
+        const DataFolder data;
+        if (c.damagedHolidayFile) {
+            WriteFile(data.HolidayFile(), "<Quorvane><Holiday>");
+        }
+        const std::string before = ReadText(data.HolidayFile());
+        const CliResult result =
+            RunCompanion({"holidays", "--import", c.file, "--data-dir", data.Path()});
+        EXPECT_EQ(result.status, 1) << c.file;
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.rfind("veltaro-cli holidays: ", 0), 0u) << result.err;
+        EXPECT_EQ(ReadText(data.HolidayFile()), before) << c.file;
+    }
+    // A data folder that is not there can't take the file: the failure is named, not hidden.
+    const std::string gone = (inputs.Path() / "gone").string();
+    const CliResult unwritable =
+        RunCompanion({"holidays", "--import", kNextYearJson, "--data-dir", gone});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err,
+              "veltaro-cli holidays: cannot write " + gone + "/Holiday.xml; nothing imported\n");
+    EXPECT_FALSE(std::filesystem::exists(gone));
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// 休 on the seven days of National Day 2026, 班 on the make-up Saturday, and a legend for both.
+TEST(CalCommand, MarksTheOfficialSchedule) {
+    const TempFolder empty;
+    const ShippedFolder shipped;
+    const CliResult chinese = RunWithShipped(
+        RunCalCommand, {"2026", "10", "--lang", "zh", "--now", "2026-10-20 08:00:00"}, empty.Path(),
+        shipped.Path());
+    ASSERT_EQ(chinese.status, 0) << chinese.err;
+    const std::string grid = chinese.out.substr(0, chinese.out.find("[ ]"));
+    EXPECT_EQ(CountOf(grid, "休"), 7u) << chinese.out;
+    EXPECT_EQ(CountOf(grid, "班"), 1u) << chinese.out;
+    EXPECT_NE(chinese.out.find(" 1*休"), std::string::npos) << chinese.out;
+    EXPECT_NE(chinese.out.find("10+班"), std::string::npos) << chinese.out;
+    const std::vector<std::string> lines = LinesOf(chinese.out);
+    EXPECT_EQ(lines.back(), "[ ] 选中日  ^ 节气  * 节日  + 周末  休 放假  班 调休上班");
+
+    const CliResult english = RunWithShipped(
+        RunCalCommand, {"2026", "10", "--lang", "en", "--now", "2026-10-20 08:00:00"}, empty.Path(),
+        shipped.Path());
+    EXPECT_NE(english.out.find(" 1*off"), std::string::npos) << english.out;
+    EXPECT_NE(english.out.find("10+work"), std::string::npos) << english.out;
+    EXPECT_EQ(LinesOf(english.out).back(),
+              "[ ] selected day  * holiday  + weekend  off = official day off  work = make-up "
+              "working day");
+
+    // A month without a day of the schedule keeps its legend as it was.
+    const CliResult november = RunWithShipped(
+        RunCalCommand, {"2026", "11", "--lang", "en", "--now", "2026-10-20 08:00:00"}, empty.Path(),
+        shipped.Path());
+    EXPECT_EQ(LinesOf(november.out).back(), "[ ] selected day  * holiday  + weekend");
+}
+
 TEST(CalCommand, DrawsTheMonthInChinese) {
     const DataFolder data;
     const CliResult result = RunCompanion(
@@ -304,6 +501,9 @@ TEST(CalendarCommands, RejectBadArgumentsWithOneLine) {
         {{"holidays", "2024-10-01", "2024-10-02"}, "holidays: needs one DATE"},
         {{"holidays", "10-01"}, "holidays: '10-01' is not a date (YYYY-MM-DD)"},
         {{"holidays", "--lang", "fr", "2024-10-01"}, "holidays: --lang needs zh or en, not 'fr'"},
+        {{"holidays", "--import"}, "holidays: --import needs a file"},
+        {{"holidays", "--import", "a.json", "2024-10-01"}, "holidays: --import takes no DATE"},
+        {{"workday"}, "workday: needs one DATE"},
         {{"cal", "2024"}, "cal: needs YEAR and MONTH, or neither"},
         {{"cal", "1899", "12"}, "cal: '1899' is not a year from 1900 to 2100"},
         {{"cal", "2024", "13"}, "cal: '13' is not a month from 1 to 12"},
@@ -322,7 +522,7 @@ TEST(CalendarCommands, RejectBadArgumentsWithOneLine) {
 }
 
 TEST(CalendarCommands, ShowTheirUsage) {
-    for (const char* command : {"lunar", "terms", "holidays", "cal"}) {
+    for (const char* command : {"lunar", "terms", "holidays", "workday", "cal"}) {
         const CliResult result = RunCompanion({command, "--help"});
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out.rfind("usage: veltaro-cli " + std::string(command) + " ", 0), 0u)

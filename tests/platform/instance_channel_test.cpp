@@ -3,14 +3,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "instance_peer.h"
+#include "silent_listener.h"
 #include "test_support.h"
 
 namespace veltaro {
@@ -197,6 +201,89 @@ TEST(InstanceChannel, ListsTheIdsOfTheSocketsInTheFolder) {
     std::vector<int> ids = InstanceSocketIds(runtime.Path());
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<int>{12, 345}));
+}
+
+TEST(InstanceChannel, CandidatesAreTheRecordedIdFirstThenEverySocketButOurOwn) {
+    TempFolder runtime;
+    for (const int id : {12, 345, 678}) {
+        testing::WriteText((std::filesystem::create_directories(runtime.Path() / "veltaro"),
+                            InstanceSocketPath(runtime.Path(), id)),
+                           "");
+    }
+    std::vector<int> found = InstanceCandidates(runtime.Path(), 345, 678);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], 345);
+    EXPECT_EQ(found[1], 12);
+    found = InstanceCandidates(runtime.Path(), 0, 0);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<int>{12, 345, 678}));
+}
+
+// What a start meets in the runtime folder: a link planted where the sockets' folder belongs,
+// or a folder left open to others.
+TEST(InstanceChannel, TheSocketsFolderIsMadeARealPrivateFolder) {
+    TempFolder runtime;
+    const std::filesystem::path folder = runtime.Path() / "veltaro";
+    const std::filesystem::path elsewhere = runtime.Path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    testing::WriteText(elsewhere / "77.sock", "");
+    std::filesystem::create_directory_symlink(elsewhere, folder);
+    EXPECT_TRUE(InstanceSocketIds(runtime.Path()).empty()) << "a link is never followed";
+
+    ASSERT_NE(InstanceListener::Listen(InstanceSocketPath(runtime.Path(), 5)), nullptr);
+    EXPECT_FALSE(std::filesystem::is_symlink(folder));
+    EXPECT_EQ(testing::PermissionsOf(folder), std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "77.sock"));
+
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    EXPECT_TRUE(PrepareInstanceFolder(runtime.Path()));
+    EXPECT_EQ(testing::PermissionsOf(folder), std::filesystem::perms::owner_all);
+}
+
+TEST(InstanceChannel, AStoppedListenerIsGivenUpOnAtOnce) {
+    TempFolder runtime;
+    const std::filesystem::path socket = InstanceSocketPath(runtime.Path(), 9);
+    ASSERT_TRUE(PrepareInstanceFolder(runtime.Path()));
+    testing::SilentListener listener(socket);
+    ::kill(listener.Pid(), SIGSTOP);
+    // Without giving up this would wait the whole hour; a full queue never blocks the connect.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const InstanceReply reply =
+            AskInstance(socket, 32785, std::chrono::hours(1), GiveUpOnSilentListener("veltaro"));
+        EXPECT_EQ(reply.outcome, SendOutcome::NoAnswer) << attempt;
+        if (attempt == 0) {
+            EXPECT_EQ(reply.listener, listener.Pid());
+        }
+    }
+}
+
+TEST(InstanceChannel, AListenerThatIsNoInstanceGetsOneSecond) {
+    TempFolder runtime;
+    const std::filesystem::path socket = InstanceSocketPath(runtime.Path(), 9);
+    ASSERT_TRUE(PrepareInstanceFolder(runtime.Path()));
+    testing::SilentListener listener(socket);
+    const InstanceReply reply =
+        AskInstance(socket, 32785, std::chrono::hours(1), GiveUpOnSilentListener("veltaro"));
+    EXPECT_EQ(reply.outcome, SendOutcome::NoAnswer);
+    EXPECT_EQ(reply.listener, listener.Pid());
+}
+
+TEST(InstanceChannel, NothingIsSentToAListenerOfAnotherUser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can listen as another user";
+    }
+    TempFolder runtime;
+    const std::filesystem::path socket = InstanceSocketPath(runtime.Path(), 9);
+    ASSERT_TRUE(PrepareInstanceFolder(runtime.Path()));
+    // Open for the planting only.
+    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(socket.parent_path(), std::filesystem::perms::all);
+    testing::SilentListener listener(socket, 65534);
+    std::filesystem::permissions(socket.parent_path(), std::filesystem::perms::owner_all);
+
+    const InstanceReply reply = AskInstance(socket, 32785, std::chrono::hours(1));
+    EXPECT_EQ(reply.outcome, SendOutcome::OtherUser);
+    EXPECT_EQ(reply.listener, listener.Pid());
 }
 
 }  // namespace

@@ -72,6 +72,26 @@ TEST(DataDirectory, ReadOnlyProgramFolderUsesTheDataFolder) {
     std::filesystem::permissions(installed, std::filesystem::perms::owner_all);
 }
 
+// A portable copy whose folder turned read-only (a mount remounted, permissions taken away):
+// its log stays the one read, rather than a fresh, empty one elsewhere.
+TEST(DataDirectory, AReadOnlyProgramFolderThatHoldsTheRunLogStaysTheDataFolder) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write to any folder";
+    }
+    const TempFolder temp;
+    const auto portable = temp.Path() / "portable";
+    std::filesystem::create_directory(portable);
+    WriteText(portable / "durmet.tm", "");
+    std::filesystem::permissions(
+        portable, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(DataDirectory(portable.string() + "/", temp.Path() / "data"),
+              portable.string() + "/");
+    EXPECT_EQ(DataDirectoryForReading(portable.string() + "/", temp.Path() / "data"),
+              portable.string() + "/");
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "data"));
+    std::filesystem::permissions(portable, std::filesystem::perms::owner_all);
+}
+
 // Every path below `folder`, to tell that nothing was made there.
 std::vector<std::filesystem::path> TreeOf(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> tree;

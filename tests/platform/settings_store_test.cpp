@@ -316,7 +316,11 @@ TEST_F(SettingsStoreTest, HandEditedFileWithCommentsAndLineEndsStillReads) {
 
 TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideBeforeTheNextWriteReplacesIt) {
     WriteFile("garbage\n");
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(store.WriteDword("HWND", 0));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "veltaro: " + file.string() + " is damaged: kept aside as " + file.string() +
+                  ".damaged-20240102-030405, the defaults apply\n");
     EXPECT_EQ(ReadText(file.string() + ".damaged-20240102-030405"), "garbage\n");
     EXPECT_EQ(store.ReadDword("HWND"), 0u);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace veltaro::testing {
 
@@ -63,6 +64,53 @@ public:
 
 private:
     int pid_ = -1;
+};
+
+// A child process of the test running a program (`arguments`, the first being its path) that
+// waits on its input, a pipe the test holds. The parent returns once the program has replaced the
+// child (or failed to). Ended and reaped with the object.
+class ProgramChild {
+public:
+    explicit ProgramChild(std::vector<std::string> arguments) {
+        int input[2];
+        int started[2];
+        if (::pipe(input) != 0 || ::pipe2(started, O_CLOEXEC) != 0) {
+            return;
+        }
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(input[0], 0);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        input_ = input[1];
+        // Closed by the exec: the read returns once the program runs.
+        ::close(started[1]);
+        char byte;
+        (void)::read(started[0], &byte, 1);
+        ::close(started[0]);
+    }
+    ~ProgramChild() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(input_);
+    }
+    ProgramChild(const ProgramChild&) = delete;
+    ProgramChild& operator=(const ProgramChild&) = delete;
+
+    int Pid() const { return pid_; }
+
+private:
+    int pid_ = -1;
+    int input_ = -1;
 };
 
 }  // namespace veltaro::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -14,6 +15,7 @@ public:
         std::optional<ProcessDescription> description;  // empty: can't be opened
         std::vector<ModuleEntry> modules;
         std::set<std::string> open;
+        long long startTicks = 0;
     };
 
     std::optional<TaskCensus> Census() const override { return census; }
@@ -24,6 +26,14 @@ public:
     std::optional<ProcessDescription> Describe(int pid) const override {
         ++describeCalls;
         return processes.at(pid).description;
+    }
+    std::optional<long long> StartTicks(int pid) const override {
+        const auto process = processes.find(pid);
+        if (process == processes.end() ||
+            std::find(order.begin(), order.end(), pid) == order.end()) {
+            return std::nullopt;
+        }
+        return process->second.startTicks;
     }
     std::vector<ModuleEntry> Modules(int pid) const override { return processes.at(pid).modules; }
     std::vector<ThreadEntry> Threads(int) const override { return {}; }
@@ -36,10 +46,14 @@ public:
         description.createTime.tm_year = 126;
         description.createTime.tm_mday = 11;
         description.createTime.tm_mon = 11;
-        processes[pid] = {description, std::move(modules), {}};
+        description.startTicks = kStartTicks;
+        processes[pid] = {description, std::move(modules), {}, kStartTicks};
         order.push_back(pid);
     }
     void End(int pid) { std::erase(order, pid); }
+
+    // Every made-up process started at the same tick.
+    static constexpr long long kStartTicks = 4711;
 
     std::map<int, Process> processes;
     std::vector<int> order;

@@ -29,8 +29,9 @@ TEST(ProcProcessSource, DescribesOwnProcessesAndSeesThemComeAndGo) {
     const std::optional<ProcessDescription> description = source.Describe(child.Pid());
     ASSERT_TRUE(description);
     EXPECT_EQ(description->path, std::filesystem::read_symlink("/proc/self/exe").string());
-    EXPECT_EQ(description->name, description->path.substr(description->path.rfind('/') + 1)
-                                     .substr(0, 15));  // the kernel keeps 15 characters
+    // The test program's name is longer than the 15 bytes the kernel keeps: it is shown whole.
+    EXPECT_EQ(description->name, description->path.substr(description->path.rfind('/') + 1));
+    EXPECT_EQ(source.StartTicks(child.Pid()), description->startTicks);
     const std::time_t now = std::time(nullptr);
     std::tm created = description->createTime;
     EXPECT_NEAR(static_cast<double>(std::mktime(&created)), static_cast<double>(now), 5.0);
@@ -40,6 +41,36 @@ TEST(ProcProcessSource, DescribesOwnProcessesAndSeesThemComeAndGo) {
     child.Reap();
     EXPECT_FALSE(Contains(source.ProcessIds(), pid));
     EXPECT_FALSE(source.Describe(pid));
+    EXPECT_FALSE(source.StartTicks(pid));
+}
+
+TEST(ProcProcessSource, NamesAProgramAndAScriptPastTheKernelsFifteenBytes) {
+    const TempFolder folder;
+    const std::string program = folder.File("a-program-named-past-fifteen-bytes");
+    std::filesystem::copy_file("/bin/cat", program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const std::string script = folder.File("a-script-named-past-fifteen-bytes.sh");
+    testing::WriteText(script, "#!/bin/sh\nread line\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const ProcProcessSource source;
+    const struct {
+        std::string started;
+        const char* name;
+        std::string executable;
+    } cases[] = {
+        {program, "a-program-named-past-fifteen-bytes", program},
+        {script, "a-script-named-past-fifteen-bytes.sh",
+         std::filesystem::canonical("/bin/sh").string()},
+    };
+    for (const auto& c : cases) {
+        testing::ProgramChild child({c.started});
+        const std::optional<ProcessDescription> description = source.Describe(child.Pid());
+        ASSERT_TRUE(description) << c.name;
+        EXPECT_EQ(description->name, c.name);
+        EXPECT_EQ(description->path, c.executable) << "the path column is the executable's";
+    }
 }
 
 TEST(ProcProcessSource, ItsCensusChangesWhenAProcessStartsAndWhenItEnds) {

@@ -135,6 +135,15 @@ TEST_F(HistoryLinesTest, LiveRunComesLastWithAnUnknownShutdown) {
     EXPECT_EQ(lines->cumulative, CumulativeLine(3'600'999 + 93'784'000 + 61'000, kLanguageChinese));
 }
 
+TEST_F(HistoryLinesTest, OnlyTheLiveRunSaysWhyItIsNotRecorded) {
+    constexpr std::string_view kWhy = "cannot write /data/tmptime1.tm: permission denied";
+    EXPECT_EQ(HistoryLinesOfRun(logged_, current_, 3, kEnglish, kWhy)->caption,
+              "The 3rd startup (not recorded: cannot write /data/tmptime1.tm: permission denied)");
+    EXPECT_EQ(HistoryLinesOfRun(logged_, current_, 3, kLanguageChinese, kWhy)->caption,
+              "第 3 次启动（未记录：cannot write /data/tmptime1.tm: permission denied）");
+    EXPECT_EQ(HistoryLinesOfRun(logged_, current_, 2, kEnglish, kWhy)->caption, "The 2nd startup");
+}
+
 TEST_F(HistoryLinesTest, EmptyLogShowsOnlyTheLiveRun) {
     const auto lines = HistoryLinesOfRun(PastRuns(), current_, 1, kEnglish);
 

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "recorder/data_files.h"
 #include "recorder/heartbeat.h"
 #include "recorder/recorder_test_support.h"
+#include "recorder/run_history.h"
 #include "recorder/run_log.h"
 
 namespace veltaro {
@@ -95,6 +97,41 @@ TEST_F(ReadOnlyTest, AReadOnlyFolderKeepsThePreviousRunInTheHeartbeatFiles) {
     RunHeartbeat(loaded.currentRun, loaded.earlierRuns,
                  [&] { return !std::filesystem::exists(Path("pending.tm")); });
     EXPECT_EQ(ReadBytes(Path("durmet.tm")), BytesOf({kLogged, kPrevious}));
+}
+
+// A portable copy whose folder turned read-only: the log is still read there, the runs wait in
+// the stand-in, the history says why, and once the folder is writable every run reaches the log.
+TEST_F(ReadOnlyTest, AReadOnlyFolderKeepsTheRunsInTheStandInAndSaysWhy) {
+    const TempFolder state;
+    const std::filesystem::path standIn = StandInFolder(state.Path(), folder_.Path());
+    const auto makeWritable = [&](bool writable) {
+        for (const char* name : {"durmet.tm", "tmptime1.tm", "tmptime2.tm"}) {
+            ::chmod(Path(name).c_str(), writable ? 0644 : 0444);
+        }
+        ::chmod(folder_.Path().c_str(), writable ? 0755 : 0555);
+    };
+    makeWritable(false);
+
+    const LoadedRunLog loaded = LoadRunLog(clock_, kThisBoot, folder_.Path(), standIn);
+
+    EXPECT_EQ(loaded.merge, MergeOutcome::KeptPending);
+    EXPECT_EQ(RecordsOf(loaded.pastRuns), (std::vector<RunRecord>{kLogged, kPrevious}));
+    EXPECT_EQ(loaded.heartbeatFolder, standIn);
+    EXPECT_NE(loaded.notRecorded.find("cannot write " + Path("tmptime1.tm").string()),
+              std::string::npos)
+        << loaded.notRecorded;
+    const RunHistory history = ReadRunHistory(folder_.Path(), clock_, kThisBoot, standIn);
+    EXPECT_EQ(history.liveRunNotRecorded, loaded.notRecorded);
+    EXPECT_EQ(RecordsOf(history.pastRuns), (std::vector<RunRecord>{kLogged, kPrevious}));
+
+    makeWritable(true);
+    const FakeClock nextBoot{kNow + 86400, 300'000};
+    const LoadedRunLog mended = LoadRunLog(nextBoot, kThisBoot + 1, folder_.Path(), standIn);
+    EXPECT_EQ(mended.heartbeatFolder, folder_.Path());
+    EXPECT_EQ(mended.notRecorded, "");
+    EXPECT_EQ(ReadBytes(Path("durmet.tm")), BytesOf({kLogged, kPrevious, loaded.currentRun}));
+    EXPECT_FALSE(std::filesystem::exists(HeartbeatPath(standIn, 1)));
+    EXPECT_FALSE(std::filesystem::exists(PendingRunsPath(standIn)));
 }
 
 }  // namespace

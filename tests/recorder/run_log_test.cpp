@@ -16,6 +16,7 @@ using testing::TempFolder;
 using testing::WriteBytes;
 
 using Bytes = std::vector<std::uint8_t>;
+using Runs = std::vector<RunRecord>;
 
 constexpr std::int64_t kNow = 1209614400;  // 2008-05-01 12:00:00 in Asia/Shanghai
 constexpr std::uint64_t kFiveMinutes = 300'000;
@@ -204,6 +205,22 @@ INSTANTIATE_TEST_SUITE_P(
                   kThisBoot,
                   MergeOutcome::AlreadyStored,
                   {kLogged, RunStartedAt(1209556800, kThreeHours, kOldBoot)}},
+        // The same kill, and then the computer was restarted: the first file holds the run of
+        // that start, shorter than the logged one beside it, and only the log lacks it.
+        MergeCase{"ShortRunOfAStartStoppedBetweenItsRewritesBesideTheLoggedOne",
+                  Whole(kShortRunTagged),
+                  Whole(RunStartedAt(1209556800, kThreeHours - 310, 0x0999)),
+                  BytesOf({kLogged, RunStartedAt(1209556800, kThreeHours, 0x0999)}),
+                  kThisBoot,
+                  MergeOutcome::Appended,
+                  {kLogged, RunStartedAt(1209556800, kThreeHours, 0x0999), kShortRunTagged}},
+        MergeCase{"RunsOfTwoEarlierBootsGoInByTheirStart",
+                  Whole(kShortRunTagged),
+                  Whole(RunStartedAt(1209556800, kThreeHours, 0x0999)),
+                  Whole(kLogged),
+                  kThisBoot,
+                  MergeOutcome::Appended,
+                  {kLogged, RunStartedAt(1209556800, kThreeHours, 0x0999), kShortRunTagged}},
         MergeCase{"PartialRecordLeftByACrashIsCut",
                   Whole(kOlderBeat),
                   Whole(kNewerBeat),
@@ -324,11 +341,13 @@ TEST(CurrentRunTest, KeepsTheStartOfAHeartbeatOfThisBootOnly) {
     const RunRecord computed = CurrentRunAt(clock, kThisBoot);
     const RunRecord beat = RunStartedAt(kNow - 301, 200'000, kThisBoot);
 
-    EXPECT_EQ(CurrentRunAt(clock, kThisBoot, beat).startTime, beat.startTime);
+    EXPECT_EQ(CurrentRunAt(clock, kThisBoot, Runs{beat}).startTime, beat.startTime);
+    EXPECT_EQ(CurrentRunAt(clock, kThisBoot, Runs{kShortRunTagged, beat}).startTime,
+              beat.startTime);
     for (const RunRecord& other : {kShortRunTagged, kThisRunBeat}) {
-        EXPECT_EQ(CurrentRunAt(clock, kThisBoot, other).startTime, computed.startTime);
+        EXPECT_EQ(CurrentRunAt(clock, kThisBoot, Runs{other}).startTime, computed.startTime);
     }
-    EXPECT_EQ(CurrentRunAt(clock, 0, RunStartedAt(kNow - 301, 200'000, 0)).startTime,
+    EXPECT_EQ(CurrentRunAt(clock, 0, Runs{RunStartedAt(kNow - 301, 200'000, 0)}).startTime,
               computed.startTime);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "recorder/recorder_test_support.h"
+#include "zone_scope.h"
 
 namespace veltaro {
 namespace {
@@ -15,21 +16,7 @@ using testing::RunStartedAt;
 
 constexpr std::int64_t kHour = 3600;
 
-// A time zone for one test; the pinned one comes back afterwards.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) : previous_(::getenv("TZ")) {
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneScope() {
-        ::setenv("TZ", previous_.c_str(), 1);
-        ::tzset();
-    }
-
-private:
-    std::string previous_;
-};
+using testing::ZoneScope;
 
 RunRecord RunOf(int year, int month, int day, int hour, std::int64_t hours) {
     return RunStartedAt(LocalSeconds(year, month, day, hour, 0, 0), hours * kHour * 1000);

@@ -1,5 +1,6 @@
 #include "cli/remind_command.h"
 
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -173,6 +174,36 @@ TEST_F(RemindCommandTest, ReadsAFolderNamedLikeTheScheduleOption) {
     const CommandResult result = Run({"--data-dir", odd.string(), "--now", "2008-06-04 10:00:00"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "2008/06/04 09:00:00\t\tm\t0\n");
+}
+
+// The working-day plan skips the National Day break and rings on the make-up Saturday; the
+// plan beside it, for Monday to Friday, rings on 1 October.
+TEST_F(RemindCommandTest, SchedulesWorkingDayPlansByTheHolidayFile) {
+    std::filesystem::copy_file(VELTARO_SHIPPED_HOLIDAY_FILE, folder_.Path() / "Holiday.xml");
+    WritePlans("", R"(<Item Weekly="31" WorkingDays="1" Action="1" Hour="8">work</Item>)"
+                   R"(<Item Weekly="31" Action="2" Hour="9">weekdays</Item>)");
+    const struct {
+        std::string now;
+        std::string schedule;
+        std::string rows;
+    } cases[] = {
+        {"2026-10-01 06:00:00", "2026-10-01 09:00:00 2 armed\n2026-10-08 08:00:00 1 armed\n",
+         "Thursday   08:00:00\tRemind\twork\t7\nThursday   09:00:00\tShutdown\tweekdays\t0\n"},
+        {"2026-10-10 07:00:00", "2026-10-10 08:00:00 1 armed\n2026-10-12 09:00:00 2 armed\n",
+         "Saturday   08:00:00\tRemind\twork\t0\nMonday     09:00:00\tShutdown\tweekdays\t2\n"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult schedule = Run({"--schedule", "--now", c.now});
+        EXPECT_EQ(schedule.status, 0) << schedule.err;
+        EXPECT_EQ(schedule.out, c.schedule);
+        EXPECT_EQ(Run({"--now", c.now}).out, c.rows);
+    }
+    // A damaged holiday file leaves the plans listed, Monday to Friday, and says so.
+    WriteText(folder_.Path() / "Holiday.xml", "<Quorvane>");
+    const CommandResult damaged = Run({"--schedule", "--now", "2026-10-01 06:00:00"});
+    EXPECT_EQ(damaged.status, 0);
+    EXPECT_EQ(damaged.out, "2026-10-01 08:00:00 1 armed\n2026-10-01 09:00:00 2 armed\n");
+    EXPECT_NE(damaged.err.find("working-day plans ring Monday to Friday"), std::string::npos);
 }
 
 TEST_F(RemindCommandTest, IsASubcommandOfTheCompanion) {

@@ -6,24 +6,12 @@
 #include <ctime>
 #include <string>
 
+#include "zone_scope.h"
+
 namespace veltaro {
 namespace {
 
-// Runs with TZ set to `zone`, and puts the test's zone back afterwards.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) : previous_(std::getenv("TZ")) {
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneScope() {
-        ::setenv("TZ", previous_.c_str(), 1);
-        ::tzset();
-    }
-
-private:
-    std::string previous_;
-};
+using testing::ZoneScope;
 
 std::int64_t Local(int year, int month, int day, int hour, int minute, int second) {
     std::tm local{};

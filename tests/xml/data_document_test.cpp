@@ -154,6 +154,21 @@ TEST_F(DataDocument, UnreadableFileIsLeftAsItIsAndReportedWithItsReason) {
              WriteText(file, "<Quorvane>" + std::string(kMaxXmlDocumentBytes, ' ') + "</Quorvane>");
          },
          "over the size cap"},
+        // Anyone could have planted its plans (a daily Shutdown).
+        {"writable by others",
+         [&] {
+             WriteText(file, "<Quorvane><RemindList><Plan/></RemindList></Quorvane>");
+             std::filesystem::permissions(file, std::filesystem::perms::others_write,
+                                          std::filesystem::perm_options::add);
+         },
+         "writable by others"},
+        {"writable by the group",
+         [&] {
+             WriteText(file, "<Quorvane><RemindList><Plan/></RemindList></Quorvane>");
+             std::filesystem::permissions(file, std::filesystem::perms::group_write,
+                                          std::filesystem::perm_options::add);
+         },
+         "writable by others"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,6 +197,22 @@ TEST_F(DataDocument, UnreadableFileIsLeftAsItIsAndReportedWithItsReason) {
         std::filesystem::remove(file);
     }
     EXPECT_EQ(ReadText(outside), "<Quorvane><Mine/></Quorvane>");
+}
+
+TEST_F(DataDocument, AFileOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a file of another user";
+    }
+    WriteText(file, "<Quorvane><RemindList><Plan/></RemindList></Quorvane>");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    for (const DataDocumentUse use : {kMend, kReadOnly}) {
+        const DataDocumentLoadResult result = Load(use);
+        EXPECT_EQ(result.outcome, DataDocumentLoad::kUnreadable);
+        ASSERT_TRUE(result.failure);
+        EXPECT_EQ(result.failure->Reason(), "owned by another user");
+        EXPECT_EQ(root.GetChild("RemindList").GetChildCount(), 0);
+    }
+    EXPECT_EQ(ReadText(file), "<Quorvane><RemindList><Plan/></RemindList></Quorvane>");
 }
 
 TEST_F(DataDocument, AFileWithoutReadPermissionIsNotDamaged) {

@@ -31,11 +31,18 @@ QString KindDescription(CellKind kind, int language) {
 
 class MonthGridTable;
 
-// One day cell, addressed by its place; it reads the grid's current model whenever asked.
-class MonthGridCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// The name of a weekday column, Monday to Sunday, in the grid's language.
+QString WeekdayName(const MonthGridView& grid, int column) {
+    const std::string_view name =
+        WeekdayHeaderNames(grid.Language())[static_cast<std::size_t>(column)];
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// What a weekday header and a day cell share: the table is their parent, they have no children
+// and no object of their own, and their texts are read only.
+class MonthGridPart : public QAccessibleInterface {
 public:
-    MonthGridCell(MonthGridTable* table, int row, int column)
-        : table_(table), row_(row), column_(column) {}
+    explicit MonthGridPart(MonthGridTable* table) : table_(table) {}
 
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
@@ -46,8 +53,37 @@ public:
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text type) const override;
     void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    MonthGridTable* table_;
+};
+
+// The header of a weekday column.
+class MonthGridHeader : public MonthGridPart {
+public:
+    MonthGridHeader(MonthGridTable* table, int column) : MonthGridPart(table), column_(column) {}
+
+    QString text(QAccessible::Text type) const override;
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.readOnly = true;
+        return state;
+    }
+
+private:
+    int column_;
+};
+
+// One day cell, addressed by its place; it reads the grid's current model whenever asked.
+class MonthGridCell : public MonthGridPart, public QAccessibleTableCellInterface {
+public:
+    MonthGridCell(MonthGridTable* table, int row, int column)
+        : MonthGridPart(table), row_(row), column_(column) {}
+
+    QString text(QAccessible::Text type) const override;
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override;
@@ -58,7 +94,7 @@ public:
     }
 
     bool isSelected() const override;
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return column_; }
     int rowIndex() const override { return row_; }
@@ -69,7 +105,6 @@ public:
 private:
     const DayCell& Cell() const;
 
-    MonthGridTable* table_;
     int row_;
     int column_;
 };
@@ -77,6 +112,10 @@ private:
 class MonthGridTable : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit MonthGridTable(MonthGridView* grid) : QAccessibleWidget(grid, QAccessible::Table) {
+        for (int column = 0; column < kGridColumns; ++column) {
+            headerIds_.push_back(
+                QAccessible::registerAccessibleInterface(new MonthGridHeader(this, column)));
+        }
         for (int row = 0; row < kGridRows; ++row) {
             for (int column = 0; column < kGridColumns; ++column) {
                 auto* cell = new MonthGridCell(this, row, column);
@@ -88,6 +127,13 @@ public:
         for (const QAccessible::Id id : cellIds_) {
             QAccessible::deleteAccessibleInterface(id);
         }
+        for (const QAccessible::Id id : headerIds_) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    QAccessibleInterface* Header(int column) const {
+        return QAccessible::accessibleInterface(headerIds_[static_cast<std::size_t>(column)]);
     }
 
     const MonthGridView* Grid() const { return static_cast<const MonthGridView*>(widget()); }
@@ -148,12 +194,7 @@ public:
     int columnCount() const override { return kGridColumns; }
     int rowCount() const override { return kGridRows; }
     QString columnDescription(int column) const override {
-        const auto& names = WeekdayHeaderNames(Grid()->Language());
-        return column >= 0 && column < kGridColumns
-                   ? QString::fromUtf8(
-                         names[static_cast<std::size_t>(column)].data(),
-                         static_cast<qsizetype>(names[static_cast<std::size_t>(column)].size()))
-                   : QString();
+        return column >= 0 && column < kGridColumns ? WeekdayName(*Grid(), column) : QString();
     }
     QString rowDescription(int) const override { return {}; }
     int selectedColumnCount() const override { return 0; }
@@ -170,19 +211,34 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
+    std::vector<QAccessible::Id> headerIds_;
     std::vector<QAccessible::Id> cellIds_;
 };
 
-bool MonthGridCell::isValid() const {
+bool MonthGridPart::isValid() const {
     return table_ != nullptr && table_->isValid();
 }
 
-QWindow* MonthGridCell::window() const {
+QWindow* MonthGridPart::window() const {
     return table_->window();
 }
 
-QAccessibleInterface* MonthGridCell::parent() const {
+QAccessibleInterface* MonthGridPart::parent() const {
     return table_;
+}
+
+QString MonthGridHeader::text(QAccessible::Text type) const {
+    return type == QAccessible::Name ? WeekdayName(*table_->Grid(), column_) : QString();
+}
+
+QRect MonthGridHeader::rect() const {
+    const MonthGridView* grid = table_->Grid();
+    const QRect cell = MonthGridView::CellRect(-1, column_);
+    return QRect(grid->mapToGlobal(cell.topLeft()), cell.size());
+}
+
+QList<QAccessibleInterface*> MonthGridCell::columnHeaderCells() const {
+    return {table_->Header(column_)};
 }
 
 QAccessibleInterface* MonthGridCell::table() const {
@@ -193,12 +249,22 @@ const DayCell& MonthGridCell::Cell() const {
     return table_->Grid()->Grid().cells[static_cast<std::size_t>(row_ * kGridColumns + column_)];
 }
 
-// The name is what the cell shows, its lines joined by a blank; the description its kind.
+// The name is what the cell shows, its lines joined by a blank, then what its schedule mark
+// means and the day's holidays; the description its kind.
 QString MonthGridCell::text(QAccessible::Text type) const {
     const DayCell& cell = Cell();
     switch (type) {
-        case QAccessible::Name:
-            return QString::fromStdString(cell.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        case QAccessible::Name: {
+            QStringList parts{
+                QString::fromStdString(cell.text).replace(QLatin1Char('\n'), QLatin1Char(' '))};
+            if (!cell.scheduleDescription.empty()) {
+                parts << QString::fromStdString(cell.scheduleDescription);
+            }
+            for (const std::string& holiday : cell.holidayNames) {
+                parts << QString::fromStdString(holiday);
+            }
+            return parts.join(QStringLiteral(", "));
+        }
         case QAccessible::Description:
             return cell.day == 0 ? QString()
                                  : KindDescription(cell.kind, table_->Grid()->Language());

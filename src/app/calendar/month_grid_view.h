@@ -34,6 +34,11 @@ public:
 
     // Where a cell is drawn; row -1 is the header.
     static QRect CellRect(int row, int column);
+    // The font of the weekday header: the grid's own, made smaller until the widest name of
+    // the language fits its cell.
+    QFont HeaderFont() const;
+    // The font of the day cells: the grid's own, made smaller until every cell's lines fit it.
+    QFont DayFont() const;
     // The day a point selects: the header row counts as the first row of days. Empty outside the
     // grid and on a blank cell.
     std::optional<int> DayAt(const QPoint& point) const;
@@ -42,11 +47,14 @@ signals:
     void dayClicked(int day);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void DrawCell(QPainter& painter, CellKind kind, const QString& text, const QRect& cell) const;
+    void DrawScheduleMark(QPainter& painter, const DayCell& cell) const;
+    const DayCell* CellAt(const QPoint& point) const;
     QRect SelectedCellRect() const;
 
     MonthGrid grid_;

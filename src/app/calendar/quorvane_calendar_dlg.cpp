@@ -123,14 +123,25 @@ void CQuorvaneCalendarDlg::PlaceControls() {
                 widened(FromDialogUnits(330, 117 + 18 * index, 90, 16)));
     }
     PlaceAt(MoreLink, widened(FromDialogUnits(332, 210, 76, 8)));
-    const std::pair<QPushButton*, int> buttons[] = {
-        {LastYearButton, 7},    {NextYearButton, 68}, {LastMonthButton, 129},
-        {NextMonthButton, 190}, {TodayButton, 251},
-    };
-    for (const auto& [button, x] : buttons) {
-        PlaceAt(button, FromDialogUnits(x, 233, 50, 14));
+    // The five buttons along the bottom share one width, the arrangement's or what the widest
+    // caption needs with the style's margins, and keep the arrangement's gaps.
+    const QRect first = FromDialogUnits(7, 233, 50, 14);
+    const int gap = DialogUnitsToPixelsX(11);
+    QPushButton* const row[] = {LastYearButton, NextYearButton, LastMonthButton, NextMonthButton,
+                                TodayButton};
+    int width = first.width();
+    for (const QPushButton* button : row) {
+        width = std::max(width, button->sizeHint().width());
     }
-    PlaceAt(CloseButton, moved(FromDialogUnits(370, 234, 50, 14)));
+    int x = first.left();
+    for (QPushButton* button : row) {
+        PlaceAt(button, QRect(x, first.top(), width, first.height()));
+        x += width + gap;
+    }
+    // Close keeps its right edge, and grows to the left as its caption needs.
+    const QRect close = moved(FromDialogUnits(370, 234, 50, 14));
+    const int closeWidth = std::max(close.width(), CloseButton->sizeHint().width());
+    PlaceAt(CloseButton, close.adjusted(close.width() - closeWidth, 0, 0, 0));
 }
 
 void CQuorvaneCalendarDlg::FillLists() {
@@ -220,13 +231,19 @@ void CQuorvaneCalendarDlg::StepMonth(int step) {
     PaintMonth(year, month, selection_.day, true);
 }
 
+void CQuorvaneCalendarDlg::ShowOfficialSchedule(const OfficialSchedule& schedule) {
+    officialSchedule_ = &schedule;
+    PaintMonth(selection_.year, selection_.month, selection_.day, true);
+}
+
 void CQuorvaneCalendarDlg::SelectInLists(int year, int month) {
     YearList->setCurrentIndex(year - kFirstCalendarYear);
     MonthList->setCurrentIndex(month - 1);
 }
 
 void CQuorvaneCalendarDlg::PaintMonth(int year, int month, int day, bool full) {
-    std::optional<MonthGrid> grid = BuildMonthGrid(holidayRoot_, year, month, day, language_);
+    std::optional<MonthGrid> grid =
+        BuildMonthGrid(holidayRoot_, year, month, day, language_, *officialSchedule_);
     if (!grid) {
         return;
     }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "calendar/local_date_time.h"
+#include "calendar/official_schedule.h"
 
 class QComboBox;
 class QFrame;
@@ -39,6 +40,9 @@ public:
     // Shows `month` of `year` with `day` selected (kept within the month): in full when the month
     // changes or `full` asks for it, else only the selection moves at once.
     void PaintMonth(int year, int month, int day, bool full);
+    // Marks the days off and make-up working days of `schedule` (which outlives the window) from
+    // now on; none are marked before.
+    void ShowOfficialSchedule(const OfficialSchedule& schedule);
     LocalDate Selection() const { return selection_; }
 
     Banner* const PageBanner;
@@ -73,6 +77,7 @@ private:
     const CTessvarXmlParse& holidayRoot_;
     const int& language_;
     const Clock& clock_;
+    const OfficialSchedule* officialSchedule_ = &NoOfficialSchedule();
     LocalDate selection_;
 };
 

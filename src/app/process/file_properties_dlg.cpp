@@ -29,7 +29,7 @@ QString UsersText(const std::vector<FileHolder>& users, const ProcessTexts& text
     for (const FileHolder& user : users) {
         lines << QStringLiteral("%1 (%2)%3")
                      .arg(QString::fromStdString(user.name))
-                     .arg(user.pid)
+                     .arg(user.identity.pid)
                      .arg(QString::fromUtf8(user.openOnly ? texts.openOnlyMark : ""));
     }
     return lines.isEmpty() ? QStringLiteral("-") : lines.join(QLatin1Char('\n'));

@@ -201,17 +201,25 @@ void CQuorvaneProcessDlg::BuildContextMenu() {
         connect(action, &QAction::triggered, this,
                 [this, command = item.command] { OnCommand(command); });
     }
-    connect(ContextMenu, &QMenu::aboutToShow, this, &CQuorvaneProcessDlg::UpdateMenuStates);
+    connect(ContextMenu, &QMenu::aboutToShow, this, &CQuorvaneProcessDlg::OnMenuOpening);
 }
 
-void CQuorvaneProcessDlg::UpdateMenuStates() {
-    const bool processSelected = SelectedRow(ProcessList) != nullptr;
+void CQuorvaneProcessDlg::OnMenuOpening() {
+    const QTreeWidgetItem* process = SelectedRow(ProcessList);
+    const QTreeWidgetItem* fileRow = SelectedRow(FileList());
+    menuChoice_.process.reset();
+    if (process != nullptr) {
+        menuChoice_.process = ProcessOfRow(*process);
+    }
+    menuChoice_.path =
+        fileRow == nullptr ? QString() : fileRow->text(FileList() == ProcessList ? kPathColumn : 1);
+    const MenuSelection selected{process != nullptr, SelectedRow(ModuleList) != nullptr};
     for (QAction* action : ContextMenu->actions()) {
         if (action->isSeparator()) {
             continue;
         }
         const ProcessMenuItemState state =
-            StateOfProcessMenuItem(action->data().toInt(), shown_, processSelected);
+            StateOfProcessMenuItem(action->data().toInt(), shown_, selected);
         action->setEnabled(state.enabled);
         action->setChecked(state.checked);
     }
@@ -319,16 +327,16 @@ void CQuorvaneProcessDlg::SortListByColumn(QTreeWidget* list, int column) {
 void CQuorvaneProcessDlg::OnCommand(int command) {
     switch (command) {
         case kKillProcess:
-            KillSelectedProcess();
+            KillChosenProcess();
             break;
         case kDeleteFile:
-            DeleteSelectedFile();
+            DeleteChosenFile();
             break;
         case kBrowseFile:
-            BrowseSelectedFile();
+            BrowseChosenFile();
             break;
         case kFileProperty:
-            ShowSelectedFileProperties();
+            ShowChosenFileProperties();
             break;
         case kShowProcessList:
             ShowList(ShownList::kProcesses);
@@ -355,60 +363,73 @@ QTreeWidget* CQuorvaneProcessDlg::FileList() const {
     return shown_ == ShownList::kProcesses ? ProcessList : ModuleList;
 }
 
-QString CQuorvaneProcessDlg::SelectedPath() const {
-    QTreeWidgetItem* selected = SelectedRow(FileList());
-    if (selected == nullptr) {
-        return {};
-    }
-    return selected->text(FileList() == ProcessList ? kPathColumn : 1);
-}
-
 std::vector<ListedProcess> CQuorvaneProcessDlg::ListedProcesses() const {
     std::vector<ListedProcess> listed;
     for (int row = 0; row < ProcessList->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem* item = ProcessList->topLevelItem(row);
-        listed.push_back({PidOfCell(item->text(kPidColumn).toStdString()),
-                          item->text(kNameColumn).toStdString()});
+        listed.push_back(ProcessOfRow(*ProcessList->topLevelItem(row)));
     }
     return listed;
 }
 
-void CQuorvaneProcessDlg::KillSelectedProcess() {
-    QTreeWidgetItem* selected = SelectedRow(ProcessList);
-    if (selected == nullptr) {
+bool CQuorvaneProcessDlg::ChosenProcessStillRuns() {
+    if (StillRuns(menuChoice_.process->identity, source_)) {
+        return true;
+    }
+    SayChosenProcessIsGone();
+    return false;
+}
+
+void CQuorvaneProcessDlg::SayChosenProcessIsGone() {
+    QMessageBox gone(QMessageBox::Information, QStringLiteral("Veltaro"),
+                     QString::fromStdString(ProcessGoneText(*menuChoice_.process, language_)),
+                     QMessageBox::Ok, this);
+    gone.exec();
+}
+
+void CQuorvaneProcessDlg::KillChosenProcess() {
+    if (shown_ != ShownList::kProcesses || !menuChoice_.process || !ChosenProcessStillRuns()) {
         return;
     }
-    // Read before asking: the refreshes go on while the question is open and may remove the row.
-    const int pid = PidOfCell(selected->text(kPidColumn).toStdString());
     const ProcessTexts& texts = ProcessTextsFor(language_);
-    QMessageBox question(QMessageBox::Warning, QString(), FromUtf8(texts.killWarning),
+    QMessageBox question(QMessageBox::Warning, QString(),
+                         QString::fromStdString(KillQuestion(*menuChoice_.process, language_)),
                          QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes) {
         return;
     }
-    if (!KillProcess(pid)) {
-        QMessageBox failure(QMessageBox::Information, QStringLiteral("Veltaro"),
-                            FromUtf8(texts.killFailed), QMessageBox::Ok, this);
-        failure.exec();
+    switch (EndProcess(menuChoice_.process->identity, source_)) {
+        case EndOutcome::kEnded:
+            break;
+        case EndOutcome::kGone:
+            SayChosenProcessIsGone();
+            break;
+        case EndOutcome::kRefused: {
+            QMessageBox failure(QMessageBox::Information, QStringLiteral("Veltaro"),
+                                FromUtf8(texts.killFailed), QMessageBox::Ok, this);
+            failure.exec();
+            break;
+        }
     }
 }
 
-void CQuorvaneProcessDlg::DeleteSelectedFile() {
-    QTreeWidget* list = FileList();
-    QTreeWidgetItem* selected = SelectedRow(list);
-    if (selected == nullptr) {
+void CQuorvaneProcessDlg::DeleteChosenFile() {
+    if (menuChoice_.path.isEmpty() || shown_ == ShownList::kThreads) {
         return;
     }
-    const std::string path = SelectedPath().toStdString();
-    std::optional<int> chosenPid;
-    if (list == ProcessList) {
-        chosenPid = PidOfCell(selected->text(kPidColumn).toStdString());
+    std::optional<ListedProcess> chosen;
+    if (shown_ == ShownList::kProcesses) {
+        if (!menuChoice_.process || !ChosenProcessStillRuns()) {
+            return;
+        }
+        chosen = menuChoice_.process;
     }
+    const std::string path = menuChoice_.path.toStdString();
     // The program never ends itself: that would abort the deletion it is carrying out, and an
     // unlinked file stays usable by whoever still maps it.
     std::vector<ListedProcess> listed = ListedProcesses();
-    std::erase_if(listed, [](const ListedProcess& process) { return process.pid == ::getpid(); });
-    const std::vector<FileHolder> holders = HoldersToEnd(path, chosenPid, listed, source_);
+    std::erase_if(listed,
+                  [](const ListedProcess& process) { return process.identity.pid == ::getpid(); });
+    const std::vector<FileHolder> holders = HoldersToEnd(path, chosen, listed, source_);
 
     const ProcessTexts& texts = ProcessTextsFor(language_);
     QMessageBox question(QMessageBox::Warning, FromUtf8(texts.deleteTitle),
@@ -417,7 +438,7 @@ void CQuorvaneProcessDlg::DeleteSelectedFile() {
     if (question.exec() != QMessageBox::Ok) {
         return;
     }
-    if (DeleteFileAfterEnding(path, holders)) {
+    if (DeleteFileAfterEnding(path, holders, source_)) {
         ModuleList->clear();
         return;
     }
@@ -426,15 +447,15 @@ void CQuorvaneProcessDlg::DeleteSelectedFile() {
     failure.exec();
 }
 
-void CQuorvaneProcessDlg::BrowseSelectedFile() {
-    if (const QString path = SelectedPath(); !path.isEmpty()) {
-        fileManager_.ShowItem(path);
+void CQuorvaneProcessDlg::BrowseChosenFile() {
+    if (!menuChoice_.path.isEmpty() && shown_ != ShownList::kThreads) {
+        fileManager_.ShowItem(menuChoice_.path);
     }
 }
 
-void CQuorvaneProcessDlg::ShowSelectedFileProperties() {
-    const QString path = SelectedPath();
-    if (path.isEmpty()) {
+void CQuorvaneProcessDlg::ShowChosenFileProperties() {
+    const QString path = menuChoice_.path;
+    if (path.isEmpty() || shown_ == ShownList::kThreads) {
         return;
     }
     fileManager_.ShowItemProperties(path, [self = QPointer(this), path] {

@@ -27,7 +27,8 @@ void RunProcessManager(int language);
 
 // The process manager: the banner, one of three lists (the processes, the modules and the
 // threads of the process last clicked), the count line and Close. A 31 ms timer keeps the process
-// list current without touching the rows that stay; the context menu acts on the selected row.
+// list current without touching the rows that stay; the context menu acts on the row selected
+// when it opened.
 class CQuorvaneProcessDlg : public QDialog {
     Q_OBJECT
 
@@ -60,18 +61,20 @@ protected:
 private:
     void SetUpLists();
     void BuildContextMenu();
-    void UpdateMenuStates();
+    void OnMenuOpening();
     void ArrangeControls();
     void RefreshProcesses();
     void RebuildProcesses();
     void ShowList(ShownList list);
     // The list the file actions work on: the process list when shown, else the module list.
     QTreeWidget* FileList() const;
-    QString SelectedPath() const;
-    void KillSelectedProcess();
-    void DeleteSelectedFile();
-    void BrowseSelectedFile();
-    void ShowSelectedFileProperties();
+    void KillChosenProcess();
+    void DeleteChosenFile();
+    void BrowseChosenFile();
+    void ShowChosenFileProperties();
+    // False, after saying so, when the chosen process ended or its id went to another one.
+    bool ChosenProcessStillRuns();
+    void SayChosenProcessIsGone();
     std::vector<ListedProcess> ListedProcesses() const;
 
     const int language_;
@@ -80,6 +83,12 @@ private:
     ProcessIcons icons_;
     ProcessListMemory listMemory_;
     ShownList shown_ = ShownList::kProcesses;
+    // What the menu's actions act on, taken when it opens: the refreshes go on while it and the
+    // questions are open, and may remove rows or give an id to another process.
+    struct MenuChoice {
+        std::optional<ListedProcess> process;
+        QString path;  // the file row's: the process's executable or the module
+    } menuChoice_;
     QTimer timer_;
 };
 

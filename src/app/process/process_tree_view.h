@@ -1,16 +1,19 @@
 #pragma once
 
+#include "process/process_actions.h"
 #include "process/process_list.h"
 
 class QLabel;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace veltaro {
 
 class ProcessIcons;
 
 // The process list control and the count line as the refresh sees them: the rows are the record.
-// A new row carries its executable's icon.
+// A new row carries its executable's icon and its process's start. A row that goes takes the
+// selection with it rather than passing it to a neighbour.
 class ProcessTreeView final : public ProcessListView {
 public:
     ProcessTreeView(QTreeWidget& list, QLabel& countLine, ProcessIcons& icons)
@@ -31,5 +34,8 @@ private:
 
 // The process list's columns, as the cells of a row are laid out.
 enum ProcessColumn { kNameColumn, kPidColumn, kPathColumn, kCreateTimeColumn };
+
+// The process a row of the process list stands for.
+ListedProcess ProcessOfRow(const QTreeWidgetItem& row);
 
 }  // namespace veltaro

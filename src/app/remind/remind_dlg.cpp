@@ -18,6 +18,7 @@
 
 #include "app/app_icon.h"
 #include "app/dialog_units.h"
+#include "calendar/workday_texts.h"
 #include "platform/interface_language.h"
 #include "remind/power_action.h"
 #include "remind/recent_remind_text.h"
@@ -126,6 +127,10 @@ void CQuorvaneRemindDlg::CreateControls() {
     for (std::size_t day = 0; day < WeekdayBoxes.size(); ++day) {
         WeekdayBoxes[day] = Captioned<QCheckBox>(text(kWeekdayCaptions[day]), DateTimeFrame);
     }
+    WorkingDaysBox = Captioned<QCheckBox>(
+        text({"工作日（法定节假日安排）", "Working days (official schedule)"}), DateTimeFrame);
+    ScheduleNote = Named<QLabel>(text({"法定节假日安排", "Official schedule"}), DateTimeFrame);
+    ScheduleNote->setWordWrap(true);
     TimeFrame = Captioned<QGroupBox>(text({"时间", "Time"}), this);
     SetTimeLabel = Captioned<QLabel>(text({"设置时间:", "Set Time:"}), TimeFrame);
     TimePicker = Named<QTimeEdit>(SetTimeLabel->text(), TimeFrame);
@@ -192,6 +197,9 @@ void CQuorvaneRemindDlg::ArrangeControls() {
         weekdays->addWidget(WeekdayBoxes[day], day / kWeekdaysPerRow, day % kWeekdaysPerRow);
     }
     dates->addLayout(weekdays, 1, 1);
+    dates->addWidget(WorkingDaysBox, 2, 1);
+    dates->addWidget(ScheduleNote, 3, 1);
+    ScheduleNote->hide();
 
     auto* time = new QHBoxLayout(TimeFrame);
     time->addWidget(SetTimeLabel);
@@ -241,14 +249,23 @@ void CQuorvaneRemindDlg::ArrangeControls() {
 }
 
 void CQuorvaneRemindDlg::ConnectControls() {
-    connect(DateRadio, &QRadioButton::clicked, this, [this] { EnableKindInputs(kDateKind); });
-    connect(WeeklyRadio, &QRadioButton::clicked, this, [this] { EnableKindInputs(kWeeklyKind); });
+    // Toggled, not clicked: the keyboard and screen readers check the buttons without a click.
+    // A plan shown while none is edited checks them too, with every input disabled.
+    for (auto [radio, kind] :
+         {std::pair{DateRadio, kDateKind}, std::pair{WeeklyRadio, kWeeklyKind}}) {
+        connect(radio, &QRadioButton::toggled, this, [this, kind = kind](bool on) {
+            if (on && editing_) {
+                EnableKindInputs(kind);
+            }
+        });
+    }
     connect(NewPlanButton, &QPushButton::clicked, this, &CQuorvaneRemindDlg::OnNewPlanOrSave);
     connect(DeleteButton, &QPushButton::clicked, this, &CQuorvaneRemindDlg::DeleteSelectedPlan);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(PlanList, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* row) { ShowPlan(row); });
     connect(ActionList, &QComboBox::currentIndexChanged, this, &CQuorvaneRemindDlg::ShowWakeNote);
+    connect(WorkingDaysBox, &QCheckBox::toggled, this, &CQuorvaneRemindDlg::ShowWorkingDaysChoice);
 }
 
 // Every input but the list and the buttons; the weekday boxes and the date lists only until a
@@ -270,6 +287,7 @@ void CQuorvaneRemindDlg::SetInputsEnabled(bool enabled) {
         for (QCheckBox* box : WeekdayBoxes) {
             box->setEnabled(false);
         }
+        WorkingDaysBox->setEnabled(false);
     }
 }
 
@@ -280,9 +298,30 @@ void CQuorvaneRemindDlg::EnableKindInputs(int kind) {
                            static_cast<QWidget*>(DayList), static_cast<QWidget*>(LunarBox)}) {
         input->setEnabled(date);
     }
+    WorkingDaysBox->setEnabled(!date);
+    ShowWorkingDaysChoice();
+}
+
+// The weekday boxes give way to the working days; the note says when the schedule lacks a year.
+void CQuorvaneRemindDlg::ShowWorkingDaysChoice() {
+    const bool weekly = WorkingDaysBox->isEnabled();
+    const bool workingDays = WorkingDaysBox->isChecked();
     for (QCheckBox* box : WeekdayBoxes) {
-        box->setEnabled(!date);
+        box->setEnabled(weekly && !workingDays);
     }
+    const std::string note =
+        workingDays ? MissingScheduleYearText(
+                          *officialSchedule_,
+                          DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()))), language_)
+                    : std::string();
+    ScheduleNote->setText(FromStd(note));
+    ScheduleNote->setVisible(!note.empty());
+}
+
+void CQuorvaneRemindDlg::SetOfficialSchedule(const OfficialSchedule& schedule) {
+    officialSchedule_ = &schedule;
+    ShowWorkingDaysChoice();
+    FillPlanList();
 }
 
 void CQuorvaneRemindDlg::OnNewPlanOrSave() {
@@ -333,7 +372,7 @@ bool CQuorvaneRemindDlg::AppendPlanFromInputs() {
             weekdays |= WeekdayBoxes[day]->isChecked() ? WeekdayBit(static_cast<int>(day) + 1) : 0;
         }
         return AppendWeeklyPlan(document_, weekdays, action, time.hour(), time.minute(),
-                                time.second(), message);
+                                time.second(), message, WorkingDaysBox->isChecked());
     }
     const auto entryText = [](const QComboBox* list) {
         return list->itemText(SelectedIndexOr(list, 0)).toStdString();
@@ -384,6 +423,7 @@ void CQuorvaneRemindDlg::ShowPlan(QTreeWidgetItem* row) {
         WeekdayBoxes[day]->setChecked(
             weekly && (plan->weekdays & WeekdayBit(static_cast<int>(day) + 1)) != 0);
     }
+    WorkingDaysBox->setChecked(weekly && plan->workingDays);
     ActionList->setCurrentIndex(EntryOf(plan->action, ActionList->count()));
     TimePicker->setTime(QTime(plan->hour, plan->minute, plan->second));
     Message->setPlainText(QString::fromStdString(plan->message));
@@ -429,7 +469,7 @@ void CQuorvaneRemindDlg::FillPlanList() {
 
 void CQuorvaneRemindDlg::AddRow(const RemindPlan& plan) {
     const LocalDateTime now = LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()));
-    const RecentRemindTexts texts = RecentRemindText(plan, language_, now);
+    const RecentRemindTexts texts = RecentRemindText(plan, language_, now, *officialSchedule_);
     const bool weekly = plan.kind == RemindPlanKind::Weekly;
     auto* row =
         new QTreeWidgetItem(PlanList, {FromStd(texts.recentRemind),

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "calendar/official_schedule.h"
 #include "platform/clock.h"
 #include "remind/remind_plan.h"
 #include "xml/tessvar_xml_parse.h"
@@ -50,6 +51,10 @@ public:
     QCheckBox* LunarBox;
     QRadioButton* WeeklyRadio;
     std::array<QCheckBox*, 7> WeekdayBoxes;  // Monday to Sunday
+    // Instead of the weekday boxes: the working days of the official schedule, with a note when
+    // the schedule lacks the year.
+    QCheckBox* WorkingDaysBox;
+    QLabel* ScheduleNote;
     QGroupBox* TimeFrame;
     QLabel* SetTimeLabel;
     QTimeEdit* TimePicker;
@@ -61,6 +66,10 @@ public:
     QPushButton* NewPlanButton;
     QPushButton* DeleteButton;
     QPushButton* CloseButton;
+
+    // The schedule (which outlives the window) by which working-day plans ring; Monday to
+    // Friday until it is given.
+    void SetOfficialSchedule(const OfficialSchedule& schedule);
 
 signals:
     void plansChanged();
@@ -83,6 +92,7 @@ private:
     void ShowPlan(QTreeWidgetItem* row);
     void DeleteSelectedPlan();
     void ShowWakeNote();
+    void ShowWorkingDaysChoice();
     void AddRow(const RemindPlan& plan);
     void RefuseFullDateList();
 
@@ -90,6 +100,7 @@ private:
     int language_;
     const Clock& clock_;
     bool wakeTimersAvailable_;
+    const OfficialSchedule* officialSchedule_ = &NoOfficialSchedule();
     bool editing_ = false;
     int kind_ = 1;  // 1 date plan, 2 weekly plan: the kind the next Save adds
 };

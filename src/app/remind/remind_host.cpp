@@ -52,7 +52,11 @@ std::chrono::milliseconds RemindHost::AlertTickFromEnvironment() {
 
 void RemindHost::Start() {
     scheduler_.Start(DueRemindersOf(setup_.schedule));
-    if (dayTimer_.IsOpen() && dayNotifier_ == nullptr) {
+    if (!dayTimer_.IsOpen()) {
+        ReportProblemOnce("remind-day",
+                          "the timer of the new day could not be opened: open dates and weekly "
+                          "plans follow a new day only at the next change of the plans");
+    } else if (dayNotifier_ == nullptr) {
         dayNotifier_ = new QSocketNotifier(dayTimer_.Descriptor(), QSocketNotifier::Read, this);
         connect(dayNotifier_, &QSocketNotifier::activated, this, &RemindHost::OnDayTimer);
     }
@@ -73,7 +77,7 @@ void RemindHost::Rebuild() {
 
 void RemindHost::RebuildAsOf(std::int64_t nowSeconds) {
     const LocalDateTime now = LocalDateTimeFromTm(LocalTime(nowSeconds));
-    setup_.schedule = BuildRemindSchedule(setup_.document, now);
+    setup_.schedule = BuildRemindSchedule(setup_.document, now, setup_.officialSchedule);
     scheduler_.Update(DueRemindersOf(setup_.schedule));
     AimAtDayAfter(now);
     emit scheduleRebuilt();
@@ -163,6 +167,7 @@ void RemindHost::OpenEditor() {
     RemindEditorOpen = true;
     CQuorvaneRemindDlg editor(setup_.document, setup_.language, setup_.clock, WakeTimersAvailable(),
                               ToolWindowParent());
+    editor.SetOfficialSchedule(setup_.officialSchedule);
     connect(&editor, &CQuorvaneRemindDlg::plansChanged, this, &RemindHost::SavePlansAndRebuild);
     connect(this, &RemindHost::scheduleRebuilt, &editor, &CQuorvaneRemindDlg::FillPlanList);
     editor.exec();

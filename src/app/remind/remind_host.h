@@ -32,6 +32,9 @@ public:
         PowerControl& power;
         // The alert's countdown step: a second, unless VELTARO_TEST_ALERT_TICK_MS shortens it.
         std::chrono::milliseconds alertTick;
+        // The days off and make-up working days by which working-day plans ring; without it they
+        // ring Monday to Friday.
+        OfficialSchedule officialSchedule = {};
     };
 
     // The scheduler thread ends with the host at the latest.

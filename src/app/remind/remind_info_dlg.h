@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "platform/clock.h"
+#include "remind/due_reminder.h"
 #include "remind/remind_alert_texts.h"
-#include "remind/remind_scheduler.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -70,25 +70,33 @@ private:
     int index_;
 };
 
+// The bars belong to Qt's accessibility cache, which hands out their ids to screen readers and
+// deletes what it holds at exit: they are registered there and deleted through it, never owned
+// beside it.
 class ChartAccessible final : public QAccessibleWidget {
 public:
     explicit ChartAccessible(UsageChart* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+    ~ChartAccessible() override { ForgetBars(); }
+    ChartAccessible(const ChartAccessible&) = delete;
+    ChartAccessible& operator=(const ChartAccessible&) = delete;
+
     int childCount() const override { return static_cast<int>(Chart()->Buckets().size()); }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) {
             return nullptr;
         }
-        if (bars_.size() != static_cast<std::size_t>(childCount())) {
-            bars_.clear();
+        if (barIds_.size() != static_cast<std::size_t>(childCount())) {
+            ForgetBars();
             for (int bar = 0; bar < childCount(); ++bar) {
-                bars_.push_back(std::make_unique<BarAccessible>(Chart(), bar));
+                barIds_.push_back(
+                    QAccessible::registerAccessibleInterface(new BarAccessible(Chart(), bar)));
             }
         }
-        return bars_[static_cast<std::size_t>(index)].get();
+        return QAccessible::accessibleInterface(barIds_[static_cast<std::size_t>(index)]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (std::size_t index = 0; index < bars_.size(); ++index) {
-            if (bars_[index].get() == child) {
+        for (std::size_t index = 0; index < barIds_.size(); ++index) {
+            if (QAccessible::accessibleInterface(barIds_[index]) == child) {
                 return static_cast<int>(index);
             }
         }
@@ -97,7 +105,14 @@ public:
 
 private:
     UsageChart* Chart() const { return static_cast<UsageChart*>(widget()); }
-    mutable std::vector<std::unique_ptr<BarAccessible>> bars_;
+    void ForgetBars() const {
+        for (const QAccessible::Id id : barIds_) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+        barIds_.clear();
+    }
+
+    mutable std::vector<QAccessible::Id> barIds_;
 };
 
 QAccessibleInterface* ChartAccessibleFactory(const QString& className, QObject* object) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -146,6 +147,56 @@ TEST_F(CalendarDlgTest, CaptionsFollowTheLanguageAtOpening) {
                 << control->metaObject()->className();
         }
     }
+}
+
+// With the desktops' fonts (Xfce, GNOME, KDE) every button has room for its caption and the style's
+// margins, and a holiday name wider than its link is cut there and read whole from its tooltip
+// and by screen readers.
+TEST_F(CalendarDlgTest, TextsFitTheirControlsInTheDesktopsFonts) {
+    CTessvarXmlParse longNames;
+    ASSERT_TRUE(longNames.LoadXml(R"(<Quorvane><Holiday><SolarHoliday><Month Index="3">
+      <Item Day="8" Chinese="国际劳动妇女节" English="International Women's Day" ID="1"/>
+      <Item Day="8" Chinese="植树造林与保护森林纪念日" English="International Day of Forests and Trees" ID="2"/>
+    </Month></SolarHoliday><LunarHoliday></LunarHoliday><MonthWeekly></MonthWeekly></Holiday>
+    </Quorvane>)"));
+    const QFont original = QApplication::font();
+    const std::pair<const char*, int> fonts[] = {
+        {"DejaVu Sans", 10}, {"Cantarell", 11}, {"Noto Sans", 10}};
+    for (const auto& [family, points] : fonts) {
+        QApplication::setFont(QFont(QString::fromUtf8(family), points));
+        for (const int shownLanguage : {kLanguageEnglish, kLanguageChinese}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(shownLanguage));
+            language = shownLanguage;
+            clock.now = testing::LocalSeconds(2024, 3, 8, 12, 0, 0);
+            CQuorvaneCalendarDlg window(longNames, language, clock);
+            QRect previous;
+            for (const QPushButton* button :
+                 {window.LastYearButton, window.NextYearButton, window.LastMonthButton,
+                  window.NextMonthButton, window.TodayButton, window.CloseButton}) {
+                EXPECT_GE(button->width(), button->sizeHint().width())
+                    << button->text().toStdString();
+                EXPECT_FALSE(button->geometry().intersects(previous))
+                    << button->text().toStdString();
+                EXPECT_TRUE(window.rect().contains(button->geometry()));
+                previous = button->geometry();
+            }
+            const QStringList names = VisibleHolidays(window);
+            ASSERT_EQ(names.size(), 2);
+            for (int index = 0; index < 2; ++index) {
+                const CStaticLink* link = window.HolidayLinks[static_cast<std::size_t>(index)];
+                EXPECT_TRUE(window.LinkBox->geometry().contains(link->geometry()));
+                EXPECT_EQ(link->accessibleName(), names[index]);
+                const bool fits =
+                    link->fontMetrics().horizontalAdvance(names[index]) <= link->width();
+                EXPECT_EQ(link->IsElided(), !fits);
+                EXPECT_EQ(link->toolTip(), fits ? link->Target() : names[index]);
+            }
+            if (shownLanguage == kLanguageEnglish) {
+                EXPECT_TRUE(window.HolidayLinks[1]->IsElided()) << "far wider than the link area";
+            }
+        }
+    }
+    QApplication::setFont(original);
 }
 
 TEST_F(CalendarDlgTest, OpensOnTodayWithItsLinks) {

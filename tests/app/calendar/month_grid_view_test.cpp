@@ -6,11 +6,16 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+#include <map>
 
+#include "calendar/official_schedule.h"
 #include "platform/interface_language.h"
 #include "widget_test_support.h"
 #include "xml/tessvar_xml_parse.h"
@@ -87,12 +92,12 @@ void PaintExpectedCell(QPainter& painter, CellKind kind, const QString& text, co
     }
 }
 
-QImage ExpectedPicture(const MonthGrid& grid, int language, const QFont& font,
-                       const QColor& behind) {
+QImage ExpectedPicture(const MonthGrid& grid, int language, const QFont& headerFont,
+                       const QFont& dayFont, const QColor& behind) {
     QImage picture(476, 234, QImage::Format_RGB32);
     picture.fill(behind);
     QPainter painter(&picture);
-    painter.setFont(font);
+    painter.setFont(headerFont);
     const auto& header = WeekdayHeaderNames(language);
     for (int column = 0; column < 7; ++column) {
         const std::string_view name = header[static_cast<std::size_t>(column)];
@@ -100,6 +105,7 @@ QImage ExpectedPicture(const MonthGrid& grid, int language, const QFont& font,
                           QString::fromUtf8(name.data(), static_cast<int>(name.size())),
                           {kCellWidth * column, 0, kCellWidth, kHeaderHeight}, true);
     }
+    painter.setFont(dayFont);
     for (const DayCell& cell : grid.cells) {
         PaintExpectedCell(painter, cell.kind, QString::fromStdString(cell.text),
                           DayCellRect(cell.row, cell.column), false);
@@ -151,8 +157,8 @@ TEST_F(MonthGridViewTest, PaintsEveryPixelAsTheModelImplies) {
         const MonthGrid grid = Show(c.year, c.month, c.day, c.language);
         const QImage picture = Picture();
         ASSERT_EQ(picture.size(), QSize(476, 234));
-        EXPECT_EQ(picture,
-                  ExpectedPicture(grid, c.language, view.font(), view.palette().window().color()));
+        EXPECT_EQ(picture, ExpectedPicture(grid, c.language, view.HeaderFont(), view.DayFont(),
+                                           view.palette().window().color()));
         for (const DayCell& cell : grid.cells) {
             const QRect place = DayCellRect(cell.row, cell.column);
             EXPECT_EQ(picture.pixelColor(place.topLeft()), kBorder);
@@ -229,8 +235,47 @@ TEST_F(MonthGridViewTest, MovingTheSelectionRepaintsToTheNewModel) {
     Show(2024, 9, 10, kLanguageChinese);
     view.MoveSelection(*BuildMonthGrid(holidays, 2024, 9, 22, kLanguageChinese));
     const MonthGrid grid = view.Grid();
-    EXPECT_EQ(Picture(), ExpectedPicture(grid, kLanguageChinese, view.font(),
+    EXPECT_EQ(Picture(), ExpectedPicture(grid, kLanguageChinese, view.HeaderFont(), view.DayFont(),
                                          view.palette().window().color()));
+}
+
+// The desktops' own fonts (Xfce, GNOME, KDE) and the arrangement's 8 points: the widest weekday
+// name fits the 66 pixels inside its cell, a font that fits is kept as it is, and a day's lines
+// (two in Chinese) fit the 66 x 32 pixels inside theirs.
+TEST_F(MonthGridViewTest, TheWeekdayHeaderFitsItsCellInTheDesktopsFonts) {
+    const int inside = kCellWidth - 2;
+    const std::pair<const char*, int> fonts[] = {
+        {"DejaVu Sans", 10}, {"Cantarell", 11}, {"Noto Sans", 10}, {"DejaVu Sans", 8}};
+    for (const auto& [family, points] : fonts) {
+        const QFont font(QString::fromUtf8(family), points);
+        view.setFont(font);
+        for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(points) + " " +
+                         std::to_string(language));
+            const MonthGrid grid = Show(2024, 9, 10, language);
+            const QFontMetrics dayMetrics(view.DayFont());
+            for (const DayCell& cell : grid.cells) {
+                const QRect inside(1, 1, kCellWidth - 2, kCellHeight - 2);
+                EXPECT_TRUE(inside.contains(dayMetrics.boundingRect(
+                    inside, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(cell.text))))
+                    << cell.text;
+            }
+            const QFont header = view.HeaderFont();
+            const QFontMetrics metrics(header);
+            int widest = 0;
+            for (const QString& name : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                                        "Saturday", "Sunday", "星期一", "星期三", "星期日"}) {
+                if ((language == kLanguageChinese) == (name.front().unicode() > 0x7f)) {
+                    widest = std::max(widest, metrics.horizontalAdvance(name));
+                }
+            }
+            EXPECT_LE(widest, inside);
+            if (QFontMetrics(font).horizontalAdvance("Wednesday") <= inside - 4 ||
+                language == kLanguageChinese) {
+                EXPECT_EQ(header.pointSizeF(), font.pointSizeF()) << "fits as it is";
+            }
+        }
+    }
 }
 
 TEST_F(MonthGridViewTest, AScreenReaderReadsEachCellAsTheModelHasIt) {
@@ -246,13 +291,31 @@ TEST_F(MonthGridViewTest, AScreenReaderReadsEachCellAsTheModelHasIt) {
         EXPECT_EQ(table->tableInterface()->columnDescription(6), language == kLanguageChinese
                                                                      ? QStringLiteral("星期日")
                                                                      : QStringLiteral("Sunday"));
+        const QStringList weekdays =
+            language == kLanguageChinese
+                ? QStringList{"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"}
+                : QStringList{"Monday", "Tuesday",  "Wednesday", "Thursday",
+                              "Friday", "Saturday", "Sunday"};
+        // A day's name is what it shows, then its holidays.
+        const std::map<int, QString> withHolidays =
+            language == kLanguageChinese
+                ? std::map<int, QString>{{18, "18 十六, 周三节"}, {22, "22 秋分, 秋日"}}
+                : std::map<int, QString>{{18, "18, Wednesday Day"}, {22, "22, Autumn Day"}};
         for (const DayCell& cell : grid.cells) {
             QAccessibleInterface* read = table->tableInterface()->cellAt(cell.row, cell.column);
             ASSERT_NE(read, nullptr);
             EXPECT_EQ(read->role(), QAccessible::Cell);
+            const auto holiday = withHolidays.find(cell.day);
             EXPECT_EQ(read->text(QAccessible::Name),
-                      QString::fromStdString(cell.text).replace('\n', ' '));
+                      holiday != withHolidays.end()
+                          ? holiday->second
+                          : QString::fromStdString(cell.text).replace('\n', ' '));
             EXPECT_EQ(read->state().selected, cell.kind == CellKind::Selected);
+            const QList<QAccessibleInterface*> headers =
+                read->tableCellInterface()->columnHeaderCells();
+            ASSERT_EQ(headers.size(), 1);
+            EXPECT_EQ(headers[0]->role(), QAccessible::ColumnHeader);
+            EXPECT_EQ(headers[0]->text(QAccessible::Name), weekdays[cell.column]);
         }
         const QAccessibleInterface* selected = table->tableInterface()->cellAt(2, 1);
         EXPECT_EQ(selected->text(QAccessible::Name).left(2), QStringLiteral("10"));
@@ -265,6 +328,86 @@ TEST_F(MonthGridViewTest, AScreenReaderReadsEachCellAsTheModelHasIt) {
         EXPECT_EQ(
             table->tableInterface()->cellAt(3, 5)->text(QAccessible::Description),
             language == kLanguageChinese ? QStringLiteral("周末") : QStringLiteral("Weekend"));
+    }
+}
+
+// The Mid-Autumn break of 2024 as its notice set it: 15 to 17 September off, the Saturday
+// before made a working day.
+OfficialSchedule MidAutumn2024() {
+    OfficialSchedule schedule;
+    std::vector<ScheduleDay> days = {
+        {{2024, 9, 14}, ScheduleDayKind::MakeUpWorkday, "中秋节", "Mid-autumn Festival"}};
+    for (int day = 15; day <= 17; ++day) {
+        days.push_back({{2024, 9, day}, ScheduleDayKind::DayOff, "中秋节", "Mid-autumn Festival"});
+    }
+    schedule.SetYear(2024, days);
+    return schedule;
+}
+
+// The marks are drawn in the top right corner of their cells and nowhere else: every other pixel
+// of the grid is as it was without them.
+TEST_F(MonthGridViewTest, MarksTheScheduleOnlyInTheCornerOfItsDays) {
+    const OfficialSchedule schedule = MidAutumn2024();
+    for (const int language : {kLanguageChinese, kLanguageEnglish}) {
+        SCOPED_TRACE(language);
+        Show(2024, 9, 10, language);
+        const QImage plain = Picture();
+        const MonthGrid grid = *BuildMonthGrid(holidays, 2024, 9, 10, language, schedule);
+        view.ShowMonth(grid, language);
+        const QImage marked = Picture();
+        QRegion corners;
+        int markedDays = 0;
+        for (const DayCell& cell : grid.cells) {
+            if (!cell.scheduleMark.empty()) {
+                const QRect rect = DayCellRect(cell.row, cell.column);
+                corners +=
+                    QRect(rect.center().x(), rect.top(), rect.width() / 2, rect.height() / 2);
+                ++markedDays;
+            }
+        }
+        EXPECT_EQ(markedDays, 4);
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) != marked.pixel(x, y)) {
+                    EXPECT_TRUE(corners.contains(QPoint(x, y))) << x << ',' << y;
+                    ++changed;
+                }
+            }
+        }
+        EXPECT_GT(changed, 4 * 10);  // every mark left some ink
+    }
+}
+
+TEST_F(MonthGridViewTest, TheTooltipAndTheScreenReaderSayWhatAMarkMeans) {
+    const MonthGrid grid =
+        *BuildMonthGrid(holidays, 2024, 9, 10, kLanguageChinese, MidAutumn2024());
+    view.ShowMonth(grid, kLanguageChinese);
+    view.show();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(table, nullptr);
+    const struct {
+        int row;
+        int column;
+        QString name;
+        QString tooltip;
+    } cases[] = {
+        {3, 0, QStringLiteral("16 十四, 中秋节 放假"), QStringLiteral("中秋节 放假")},
+        {2, 5, QStringLiteral("14 十二, 中秋节 调休上班"), QStringLiteral("中秋节 调休上班")},
+        {3, 3, QStringLiteral("19 十七"), QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(table->tableInterface()->cellAt(c.row, c.column)->text(QAccessible::Name),
+                  c.name);
+        const QPoint point = MonthGridView::CellRect(c.row, c.column).center();
+        QHelpEvent help(QEvent::ToolTip, point, view.mapToGlobal(point));
+        QApplication::sendEvent(&view, &help);
+        // A day without a mark leaves the event to others and shows no tip of its own.
+        EXPECT_EQ(help.isAccepted(), !c.tooltip.isEmpty()) << c.row;
+        if (!c.tooltip.isEmpty()) {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), c.tooltip);
+        }
     }
 }
 

@@ -103,7 +103,7 @@ TEST_F(FileManagerTest, WithoutAFileManagerOpensTheFolderOrFallsBack) {
 TEST_F(FileManagerTest, TheOwnPropertiesWindowShowsTheFileAndItsUsers) {
     const std::string file = testing::WriteText(folder.Path() / "held.so", "1234567");
     const FilePropertiesDlg properties(QString::fromStdString(file),
-                                       {{42, "alpha", false}, {43, "beta", true}}, 9);
+                                       {{{42, 1}, "alpha", false}, {{43, 1}, "beta", true}}, 9);
     QStringList texts;
     for (const QLabel* label : properties.findChildren<QLabel*>()) {
         texts << label->text();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include <QHeaderView>
 #include <QIcon>
@@ -65,6 +67,8 @@ public:
         QMessageBox::Icon icon;
     };
     std::vector<Shown> Seen;
+    // Runs while each box is open, before it is answered.
+    std::function<void()> BeforeAnswer;
 
 private:
     void Answer() {
@@ -74,6 +78,9 @@ private:
         }
         Seen.push_back({box->windowTitle(), box->text(), box->icon()});
         answered_ = box;
+        if (BeforeAnswer) {
+            BeforeAnswer();
+        }
         box->button(buttons_[Seen.size() - 1])->click();
     }
 
@@ -84,6 +91,27 @@ private:
 
 std::string ProcessName(int pid) {
     return ProcProcessSource().Describe(pid).value_or(ProcessDescription{}).name;
+}
+
+QTreeWidgetItem* RowOf(const CQuorvaneProcessDlg& window, int pid) {
+    const QList<QTreeWidgetItem*> rows = window.ProcessList->findItems(
+        QString::fromStdString(PidCellText(pid)), Qt::MatchExactly, 1);
+    return rows.size() == 1 ? rows[0] : nullptr;
+}
+
+// What the user does: right-clicks `list`, so that the menu opens over its selected row.
+void OpenMenu(CQuorvaneProcessDlg& window, QTreeWidget* list) {
+    window.OnRightClick(list);
+    window.ContextMenu->hide();
+}
+
+// Then chooses an item of the menu: nothing happens when it is disabled.
+void Choose(CQuorvaneProcessDlg& window, int command) {
+    for (QAction* action : window.ContextMenu->actions()) {
+        if (action->data().toInt() == command) {
+            action->trigger();
+        }
+    }
 }
 
 class ProcessDlgTest : public ::testing::Test {
@@ -218,6 +246,8 @@ TEST_F(ProcessDlgTest, RightClicksAndTheMenuFollowTheSelectionAndTheListOnShow) 
     EXPECT_TRUE(window.ModuleList->isVisible());
     EXPECT_FALSE(window.ProcessList->isVisible());
     EXPECT_EQ(states()[kKillProcess], std::make_pair(false, false));
+    EXPECT_EQ(states()[kDeleteFile], std::make_pair(false, false)) << "no module selected";
+    window.ModuleList->topLevelItem(0)->setSelected(true);
     EXPECT_EQ(states()[kDeleteFile], std::make_pair(true, false));
     EXPECT_EQ(states()[kShowModuleList], std::make_pair(true, true));
 
@@ -251,38 +281,101 @@ TEST_F(ProcessDlgTest, SortsByHeaderAndKeepsOrderAndSelectionAcrossRefreshes) {
     EXPECT_EQ(window.CountLine->text(), "Process Count: 4");
 }
 
-TEST_F(ProcessDlgTest, KillAsksWithoutTitleAndEndsARealProcessOrSaysItFailed) {
+TEST_F(ProcessDlgTest, KillAsksWithoutTitleNamingTheProcessAndEndsIt) {
     testing::HoldingChild child;
     const ProcProcessSource system;
     CQuorvaneProcessDlg window(kLanguageEnglish, system, fileManager);
     window.show();  // refreshes at every tick, also while a question is open
-    const QList<QTreeWidgetItem*> rows = window.ProcessList->findItems(
-        QString::fromStdString(PidCellText(child.Pid())), Qt::MatchExactly, 1);
-    ASSERT_EQ(rows.size(), 1);
-    rows[0]->setSelected(true);
+    QTreeWidgetItem* row = RowOf(window, child.Pid());
+    ASSERT_NE(row, nullptr);
+    row->setSelected(true);
+    OpenMenu(window, window.ProcessList);
 
     {
         MessageBoxAnswers no({QMessageBox::No});
-        window.OnCommand(kKillProcess);
+        Choose(window, kKillProcess);
         ASSERT_EQ(no.Seen.size(), 1u);
         EXPECT_EQ(no.Seen[0].title, "");
         EXPECT_TRUE(no.Seen[0].text.startsWith("WARNING: Terminating a process"));
+        const std::string named =
+            "?\n\n" + ProcessName(child.Pid()) + " (PID " + std::to_string(child.Pid()) + ")";
+        EXPECT_TRUE(no.Seen[0].text.endsWith(QString::fromStdString(named)))
+            << no.Seen[0].text.toStdString();
         EXPECT_EQ(no.Seen[0].icon, QMessageBox::Warning);
         EXPECT_EQ(::kill(child.Pid(), 0), 0) << "No ends nothing";
     }
-    {
-        MessageBoxAnswers yes({QMessageBox::Yes});
-        window.OnCommand(kKillProcess);
-        EXPECT_TRUE(child.Reap());
+    MessageBoxAnswers yes({QMessageBox::Yes});
+    Choose(window, kKillProcess);
+    EXPECT_TRUE(child.Reap());
+}
+
+// The chosen process ends while the menu is open, or while the question is: a refresh removes its
+// row. No other row takes the selection, and the kill ends nothing and says so.
+TEST_F(ProcessDlgTest, AProcessThatEndsUnderTheMenuTakesTheSelectionAlongAndNothingIsKilled) {
+    for (const bool whileAsked : {false, true}) {
+        SCOPED_TRACE(whileAsked ? "while asked" : "while the menu is open");
+        auto chosen = std::make_unique<testing::HoldingChild>();
+        testing::HoldingChild next;  // listed right after it
+        const int chosenPid = chosen->Pid();
+        const std::string gone = ProcessName(chosenPid) + " (PID " + std::to_string(chosenPid) +
+                                 ") is no longer running: nothing was done.";
+        const ProcProcessSource system;
+        CQuorvaneProcessDlg window(kLanguageEnglish, system, fileManager);
+        window.show();
+        ASSERT_NE(RowOf(window, chosenPid), nullptr);
+        window.ProcessList->setCurrentItem(RowOf(window, chosenPid));  // as a click selects
+        OpenMenu(window, window.ProcessList);
+        const auto endChosen = [&] {
+            chosen.reset();
+            window.OnTimer();
+            EXPECT_EQ(RowOf(window, chosenPid), nullptr);
+            EXPECT_TRUE(window.ProcessList->selectedItems().isEmpty());
+        };
+
+        std::vector<QMessageBox::StandardButton> answers{QMessageBox::Ok};
+        if (whileAsked) {
+            answers.insert(answers.begin(), QMessageBox::Yes);
+        } else {
+            endChosen();
+            ASSERT_TRUE(window.ProcessList->selectedItems().isEmpty()) << "nothing to kill by";
+        }
+        MessageBoxAnswers shown(answers);
+        shown.BeforeAnswer = [&] {
+            if (shown.Seen.size() == 1 && whileAsked) {
+                endChosen();
+            }
+        };
+        Choose(window, kKillProcess);
+        ASSERT_EQ(shown.Seen.size(), answers.size());
+        EXPECT_EQ(shown.Seen.back().text.toStdString(), gone);
+        EXPECT_EQ(shown.Seen.back().title, "Veltaro");
+        EXPECT_EQ(::kill(next.Pid(), 0), 0) << "the next process lives on";
+
+        emit window.ContextMenu->aboutToShow();
+        for (const QAction* action : window.ContextMenu->actions()) {
+            const int command = action->data().toInt();
+            if (command == kKillProcess || command == kDeleteFile || command == kShowModuleList ||
+                command == kShowThreadList) {
+                EXPECT_FALSE(action->isEnabled()) << command << ": nothing is selected";
+            }
+        }
     }
-    // The row stays until the next refresh, and the process is gone: the failure box. The
-    // refreshes go on while the question is open; its answer must not need the row.
-    MessageBoxAnswers yesThenOk({QMessageBox::Yes, QMessageBox::Ok},
-                                std::chrono::milliseconds(200));
-    window.OnCommand(kKillProcess);
-    ASSERT_EQ(yesThenOk.Seen.size(), 2u);
-    EXPECT_EQ(yesThenOk.Seen[1].title, "Veltaro");
-    EXPECT_EQ(yesThenOk.Seen[1].text, "Kill process fail...");
+}
+
+TEST_F(ProcessDlgTest, AnIdTakenByAnotherProcessUnderTheMenuIsNotKilled) {
+    testing::HoldingChild child;
+    source.Add(child.Pid(), "sleeper");
+    CQuorvaneProcessDlg window(kLanguageEnglish, source, fileManager);
+    RowOf(window, child.Pid())->setSelected(true);
+    OpenMenu(window, window.ProcessList);
+    source.processes[child.Pid()].startTicks += 100;  // it ended, a later process took its id
+
+    MessageBoxAnswers ok({QMessageBox::Ok});
+    Choose(window, kKillProcess);
+    ASSERT_EQ(ok.Seen.size(), 1u);
+    EXPECT_EQ(ok.Seen[0].text.toStdString(), "sleeper (PID " + std::to_string(child.Pid()) +
+                                                 ") is no longer running: nothing was done.");
+    EXPECT_EQ(::kill(child.Pid(), 0), 0);
 }
 
 TEST_F(ProcessDlgTest, DeletingAModuleNamesItsHoldersAndAFailureSpeaksChinese) {
@@ -299,10 +392,11 @@ TEST_F(ProcessDlgTest, DeletingAModuleNamesItsHoldersAndAFailureSpeaksChinese) {
         window.ModuleList->findItems(QString::fromStdString(library), Qt::MatchExactly, 1);
     ASSERT_EQ(rows.size(), 1);
     rows[0]->setSelected(true);
+    OpenMenu(window, window.ModuleList);
 
     {
         MessageBoxAnswers cancel({QMessageBox::Cancel});
-        window.OnCommand(kDeleteFile);
+        Choose(window, kDeleteFile);
         ASSERT_EQ(cancel.Seen.size(), 1u);
         EXPECT_EQ(cancel.Seen[0].title, "Delete File");
         const QString expectedNames = QString::fromStdString(
@@ -314,7 +408,7 @@ TEST_F(ProcessDlgTest, DeletingAModuleNamesItsHoldersAndAFailureSpeaksChinese) {
     }
     {
         MessageBoxAnswers ok({QMessageBox::Ok});
-        window.OnCommand(kDeleteFile);
+        Choose(window, kDeleteFile);
         EXPECT_FALSE(std::filesystem::exists(library));
         EXPECT_TRUE(first.Reap());
         EXPECT_TRUE(second.Reap());
@@ -326,8 +420,9 @@ TEST_F(ProcessDlgTest, DeletingAModuleNamesItsHoldersAndAFailureSpeaksChinese) {
     auto* row = new QTreeWidgetItem(QStringList{"plugin.so", QString::fromStdString(library)});
     window.ModuleList->addTopLevelItem(row);
     row->setSelected(true);
+    OpenMenu(window, window.ModuleList);
     MessageBoxAnswers okThenFailure({QMessageBox::Ok, QMessageBox::Ok});
-    window.OnCommand(kDeleteFile);
+    Choose(window, kDeleteFile);
     ASSERT_EQ(okThenFailure.Seen.size(), 2u);
     EXPECT_EQ(okThenFailure.Seen[1].title, "删除文件");
     EXPECT_EQ(okThenFailure.Seen[1].text, "删除文件失败!\t");
@@ -341,9 +436,10 @@ TEST_F(ProcessDlgTest, TheProgramNeverNamesItselfAmongTheProcessesToEnd) {
     window.FillModuleList(30);
     window.OnCommand(kShowModuleList);
     window.ModuleList->topLevelItem(0)->setSelected(true);
+    OpenMenu(window, window.ModuleList);
 
     MessageBoxAnswers cancel({QMessageBox::Cancel});
-    window.OnCommand(kDeleteFile);
+    Choose(window, kDeleteFile);
     ASSERT_EQ(cancel.Seen.size(), 1u);
     EXPECT_TRUE(cancel.Seen[0].text.contains("\n\nZsh\n\nWarning"))
         << cancel.Seen[0].text.toStdString();

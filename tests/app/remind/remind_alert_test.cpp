@@ -16,6 +16,7 @@
 #include "remind/remind_plan_edit.h"
 #include "temp_folder.h"
 #include "widget_test_support.h"
+#include "zone_scope.h"
 
 namespace veltaro {
 namespace {
@@ -144,16 +145,22 @@ QDialog* VisibleAlert() {
 // decides the action.
 class RemindHostTest : public RemindAlertTest {
 protected:
+    // Appends a one-time plan at `seconds` in the zone now in effect.
+    static void AppendPlanAt(CTessvarXmlParse& document, std::int64_t seconds, int action,
+                             const char* message) {
+        const std::tm due = LocalTime(seconds);
+        ASSERT_TRUE(AppendDatePlan(document, std::to_string(due.tm_year + 1900),
+                                   std::to_string(due.tm_mon + 1), std::to_string(due.tm_mday),
+                                   false, action, due.tm_hour, due.tm_min, due.tm_sec, message));
+    }
+
     // Opens the alert of a plan with `action` due now and answers it with `answer`.
     std::vector<PowerCommand> AnswerAlertOfPlanDueNow(int action, std::chrono::milliseconds tick,
                                                       const std::function<void(QDialog&)>& answer) {
         CTessvarXmlParse document;
         EXPECT_TRUE(document.LoadXml(kDefaultRemindText));
         const SystemClock now;
-        const std::tm due = LocalTime(now.NowSeconds() + 1);
-        AppendDatePlan(document, std::to_string(due.tm_year + 1900), std::to_string(due.tm_mon + 1),
-                       std::to_string(due.tm_mday), false, action, due.tm_hour, due.tm_min,
-                       due.tm_sec, "due");
+        AppendPlanAt(document, now.NowSeconds() + 1, action, "due");
         RemindSchedule schedule;
         RecordingPowerControl power;
         const int language = kEnglish;
@@ -221,6 +228,31 @@ TEST_F(RemindHostTest, ANewDayBuildsTheScheduleForIt) {
     QTest::qWait(200);
     EXPECT_EQ(rebuilds, 1) << "the next rebuild waits for the next midnight";
     host.Stop();
+}
+
+// The time zone (one of the test's own) moves the wall clock two minutes forward, over a one-time
+// Shutdown plan due in a minute: the rebuild that follows a zone change brings its alert at once,
+// and its action runs once.
+TEST_F(RemindHostTest, AZoneChangeForwardOverAPlanBringsItsAlertAtOnce) {
+    const testing::ZoneScope oldZone("AAA-8");
+    CTessvarXmlParse document;
+    ASSERT_TRUE(document.LoadXml(kDefaultRemindText));
+    const SystemClock now;
+    AppendPlanAt(document, now.NowSeconds() + 60, 2, "jumped over");
+    RemindSchedule schedule;
+    RecordingPowerControl power;
+    RemindHost host(
+        {document, schedule, folder.Path(), kEnglish, now, power, std::chrono::milliseconds(5)});
+    host.Rebuild();
+    host.Start();
+
+    const testing::ZoneScope newZone("BBB-8:02");
+    host.Rebuild();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !power.performed.empty(); }, 5000))
+        << "the alert never came, or never ran out";
+    host.Stop();
+    EXPECT_EQ(power.performed, std::vector<PowerCommand>{PowerCommand::Shutdown});
 }
 
 }  // namespace

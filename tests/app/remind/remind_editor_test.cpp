@@ -16,6 +16,7 @@
 
 #include "app/dialog_units.h"
 #include "app/remind/remind_dlg.h"
+#include "calendar/official_schedule.h"
 #include "fake_clock.h"
 #include "remind/remind_plan_edit.h"
 #include "widget_test_support.h"
@@ -106,6 +107,13 @@ TEST_F(RemindEditorTest, OpensWithEveryInputDisabledAndNewPlanThenSaveAddsADateP
         EXPECT_TRUE(input->isEnabled()) << input->accessibleName().toStdString();
     }
     EXPECT_FALSE(editor->WeekdayBoxes[0]->isEnabled());
+    // As the keyboard's arrows or a screen reader check them, without a click.
+    editor->WeeklyRadio->setChecked(true);
+    EXPECT_TRUE(editor->WeekdayBoxes[0]->isEnabled());
+    EXPECT_FALSE(editor->YearList->isEnabled());
+    editor->DateRadio->setChecked(true);
+    EXPECT_FALSE(editor->WeekdayBoxes[0]->isEnabled());
+    EXPECT_TRUE(editor->YearList->isEnabled());
 
     editor->NewPlanButton->click();
     EXPECT_EQ(changes.count(), 1);
@@ -142,7 +150,7 @@ TEST_F(RemindEditorTest, ListsEachPlanWithItsOccurrenceActionMessageAndDays) {
                                   {"2008/02/31 09:00:00|?|hand-edited|never", 1},
                                   {"Friday     07:05:30|Restore(PowerOn)|W|2", 500}}));
     const auto chinese = Open(kChinese);
-    EXPECT_EQ(Rows(*chinese)[1].first, QStringLiteral("2008/02/31 09:00:00|?|hand-edited|never"));
+    EXPECT_EQ(Rows(*chinese)[1].first, QStringLiteral("2008/02/31 09:00:00|?|hand-edited|永不"));
     EXPECT_EQ(Rows(*chinese)[2].first, QStringLiteral("星期五     07:05:30|恢复(开机)|W|2"));
 
     // The clock was set a day on: the rows follow once filled again.
@@ -284,6 +292,76 @@ TEST_F(RemindEditorTest, EveryControlHasAnAccessibleName) {
                     << control->metaObject()->className();
             }
         }
+    }
+}
+
+// National Day 2026 as its notice set it; the schedule has no 2027.
+OfficialSchedule NationalDay2026() {
+    std::vector<ScheduleDay> days = {
+        {{2026, 10, 10}, ScheduleDayKind::MakeUpWorkday, "国庆节", "National Day"}};
+    for (int day = 1; day <= 7; ++day) {
+        days.push_back({{2026, 10, day}, ScheduleDayKind::DayOff, "国庆节", "National Day"});
+    }
+    OfficialSchedule schedule;
+    schedule.SetYear(2026, days);
+    return schedule;
+}
+
+TEST_F(RemindEditorTest, SavesAWorkingDaysPlanInsteadOfWeekdays) {
+    Load("", "");
+    const OfficialSchedule schedule = NationalDay2026();
+    clock.now = 1790733600;  // Wednesday 2026-09-30 10:00:00
+    const auto editor = Open();
+    editor->SetOfficialSchedule(schedule);
+    editor->show();
+    EXPECT_FALSE(editor->WorkingDaysBox->isEnabled());
+    editor->NewPlanButton->click();
+    EXPECT_FALSE(editor->WorkingDaysBox->isEnabled());  // a date plan first
+    editor->WeeklyRadio->click();
+    EXPECT_TRUE(editor->WorkingDaysBox->isEnabled());
+    editor->WeekdayBoxes[6]->setChecked(true);
+    editor->WorkingDaysBox->setChecked(true);
+    for (const QCheckBox* box : editor->WeekdayBoxes) {
+        EXPECT_FALSE(box->isEnabled());
+    }
+    EXPECT_FALSE(editor->ScheduleNote->isVisible());
+    editor->TimePicker->setTime(QTime(8, 0, 0));
+    editor->NewPlanButton->click();
+
+    const CTessvarXmlParse& item =
+        document.GetChild("RemindList").GetChild("WeeklyType").GetChildAt(0);
+    EXPECT_EQ(item.GetAttribute("Weekly"), "31");
+    EXPECT_EQ(item.GetAttribute("WorkingDays"), "1");
+    // Today is a working day; on 1 October the next one is the 8th.
+    EXPECT_EQ(Rows(*editor).front().first, QStringLiteral("Wednesday  08:00:00|||0"));
+    clock.now += 24 * 3600;
+    editor->FillPlanList();
+    EXPECT_EQ(Rows(*editor).front().first, QStringLiteral("Thursday   08:00:00|||7"));
+
+    editor->WorkingDaysBox->setChecked(false);
+    Click(*editor, 0);
+    EXPECT_TRUE(editor->WorkingDaysBox->isChecked());
+}
+
+TEST_F(RemindEditorTest, SaysWhenTheScheduleLacksTheComingYear) {
+    Load("", "");
+    const OfficialSchedule schedule = NationalDay2026();
+    clock.now = 1797040800;  // 2026-12-12 10:00:00
+    for (const int language : {kEnglish, kChinese}) {
+        const auto editor = Open(language);
+        editor->SetOfficialSchedule(schedule);
+        editor->show();
+        editor->NewPlanButton->click();
+        editor->WeeklyRadio->click();
+        editor->WorkingDaysBox->setChecked(true);
+        EXPECT_TRUE(editor->ScheduleNote->isVisible());
+        EXPECT_EQ(editor->ScheduleNote->text(),
+                  language == kEnglish
+                      ? QStringLiteral("No official schedule for 2027 yet: the plan rings Monday "
+                                       "to Friday.")
+                      : QStringLiteral("2027年尚无官方节假日安排，按周一至周五提醒。"));
+        editor->WorkingDaysBox->setChecked(false);
+        EXPECT_FALSE(editor->ScheduleNote->isVisible());
     }
 }
 
