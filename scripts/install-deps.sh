@@ -14,6 +14,7 @@ packages=(
     clang-14 libclang-rt-14-dev lintian desktop-file-utils libcap2-bin dpkg-dev file
     xdg-utils python3-ephem nlohmann-json3-dev python3-icalendar strace
     xfwm4 openbox sway xwayland dunst qt6-wayland x11-utils x11-apps grim imagemagick
+    xfce4-panel xfce4-notifyd xfconf waybar lxqt-panel
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -108,6 +108,8 @@ void CDurmetDlg::StartPluginDiscovery() {
                 Plugins.AddPlugin(std::move(plugin), app_.AppLanguage);
             }
         });
+    connect(pluginDiscovery_.get(), &PluginDiscovery::searchEnded, tray_.get(),
+            &TrayHost::PluginsKnown);
     pluginDiscovery_->Start();
 }
 
@@ -260,7 +262,11 @@ int CDurmetDlg::OnCommand(int command) {
             hide();
             break;
         case kCommandChime:
-            ToggleChime();
+            SetChime(!RemindOnHour);
+            break;
+        case kCommandChimeOn:
+        case kCommandChimeOff:
+            SetChime(command == kCommandChimeOn);
             break;
         default:
             // The tool windows (32793, 32805) are in the menu already; they act once their windows
@@ -274,8 +280,9 @@ void CDurmetDlg::RunPowerCommand(PowerCommand command) {
     veltaro::RunPowerCommand(*power_, command);
 }
 
-void CDurmetDlg::ToggleChime() {
-    RemindOnHour = !RemindOnHour;
+void CDurmetDlg::SetChime(bool on) {
+    RemindOnHour = on;
+    tray_->Refresh();
 }
 
 // Windows opened later and the next menu pick the language up by themselves; what is shown now is
@@ -283,9 +290,9 @@ void CDurmetDlg::ToggleChime() {
 void CDurmetDlg::SetLanguage(int language) {
     app_.AppLanguage = language;
     app_.QtTexts.Use(language);
+    Plugins.SetPluginLanguage(language);
     tray_->Refresh();
     RetranslateHistory();
-    Plugins.SetPluginLanguage(language);
 }
 
 void CDurmetDlg::OpenUsageWindow() {

@@ -80,7 +80,7 @@ private:
     void CreateView();
     void SaveSettings();
     void RunPowerCommand(PowerCommand command);
-    void ToggleChime();
+    void SetChime(bool on);
     void SetLanguage(int language);
     void OpenAboutBox();
     void OpenUsageWindow();

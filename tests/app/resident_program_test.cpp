@@ -445,11 +445,13 @@ TEST(ResidentProgram, TheCompanionReachesTheProgramWhoseSettingsCantBeWritten) {
     fs::create_directories(sandbox.ConfigHome() / "veltaro" / "settings.reg");
     const pid_t pid = sandbox.Start();
     ASSERT_TRUE(sandbox.WaitUntilListening(pid));
+    std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunOpenCommand(std::vector<std::string>{"exit"}, sandbox.Settings(),
-                             sandbox.RuntimeDir(), out, err),
-              0)
+    EXPECT_EQ(
+        RunOpenCommand(std::vector<std::string>{"exit"}, {sandbox.Settings(), sandbox.RuntimeDir(),
+                                                          in, out, err, [] { return false; }}),
+        0)
         << err.str();
     EXPECT_EQ(sandbox.WaitForExit(pid), 0);
 }
