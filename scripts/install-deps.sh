@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config libwayland-dev wayland-protocols
     qt6-base-dev libgl-dev libxml2-dev libx11-dev libxext-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     tzdata locales dbus dbus-x11

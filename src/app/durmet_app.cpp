@@ -13,6 +13,7 @@
 #include "app/durmet_dlg.h"
 #include "app/instance_server.h"
 #include "app/session_end_watcher.h"
+#include "app/tool_window.h"
 #include "platform/autostart.h"
 #include "platform/file_lock.h"
 #include "platform/instance_channel.h"
@@ -222,7 +223,10 @@ void CDurmetApp::ListenForCommands() {
     const std::filesystem::path socket = InstanceSocketPath(RuntimeDir(), ::getpid());
     if (std::unique_ptr<InstanceListener> listener = InstanceListener::Listen(socket)) {
         instanceServer_ = std::make_unique<InstanceServer>(
-            std::move(listener), [this](int command) { return mainWindow_->OnCommand(command); });
+            std::move(listener), [this](int command, const std::string& activationToken) {
+                AcceptActivationToken(activationToken);
+                return mainWindow_->OnCommand(command);
+            });
     }
 }
 

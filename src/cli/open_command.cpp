@@ -1,6 +1,7 @@
 #include "cli/open_command.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "platform/instance_channel.h"
 #include "platform/process_state.h"
 #include "platform/regular_file.h"
+#include "platform/wayland_activation_token.h"
 #include "platform/xdg_folders.h"
 #include "tray/plugin_item_list.h"
 
@@ -64,6 +66,16 @@ constexpr OpenTarget kTargets[] = {
     {"chime-off", kCommandChimeOff, OpenKind::Setting},
 };
 
+// A launcher's token is the user's own request; otherwise the compositor may grant one to the
+// companion itself (sway does).
+std::string LaunchActivationToken() {
+    const char* launcher = std::getenv("XDG_ACTIVATION_TOKEN");
+    if (launcher != nullptr && *launcher != '\0') {
+        return launcher;
+    }
+    return RequestWaylandActivationToken();
+}
+
 const OpenTarget* FindTarget(std::string_view name) {
     for (const OpenTarget& target : kTargets) {
         if (target.name == name) {
@@ -87,7 +99,7 @@ std::vector<int> CandidateIds(const OpenContext& context) {
 
 // NoAnswer when a listener that is this program took the command and never answered: asking
 // another one could have it carried out twice.
-SendOutcome SendToInstance(const OpenContext& context, int command) {
+SendOutcome SendToInstance(const OpenContext& context, const InstanceCommand& command) {
     for (const int id : CandidateIds(context)) {
         const InstanceReply reply =
             AskInstance(InstanceSocketPath(context.runtimeDir, id), command, kAnswerTimeout,
@@ -221,7 +233,10 @@ int RunOpenCommand(std::span<const std::string> arguments, const OpenContext& co
         err << "veltaro-cli open: " << target->name << " not confirmed; nothing was done\n";
         return kExitUnreadable;
     }
-    SendOutcome outcome = SendToInstance(context, target->command);
+    const std::string token = target->kind == OpenKind::Window && context.activationToken
+                                  ? context.activationToken()
+                                  : std::string();
+    SendOutcome outcome = SendToInstance(context, {target->command, token});
     if (outcome == SendOutcome::NobodyListening && start) {
         if (!context.startProgram()) {
             return ReportUnreadable(kCommand, "Veltaro could not be started", err);
@@ -233,8 +248,8 @@ int RunOpenCommand(std::span<const std::string> arguments, const OpenContext& co
 
 int OpenCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
     const FileSettingsStore settings(DefaultSettingsPath());
-    return RunOpenCommand(arguments,
-                          {settings, RuntimeDir(), std::cin, out, err, StartResidentProgram});
+    return RunOpenCommand(arguments, {settings, RuntimeDir(), std::cin, out, err,
+                                      StartResidentProgram, LaunchActivationToken});
 }
 
 }  // namespace veltaro

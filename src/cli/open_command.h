@@ -37,6 +37,9 @@ struct OpenContext {
     std::ostream& err;
     // Starts the resident program (for --start); false when it could not be started.
     std::function<bool()> startProgram;
+    // An xdg-activation token for a window command (the launcher's or the compositor's), so the
+    // program may bring an open window forward on Wayland; none when empty or unset.
+    std::function<std::string()> activationToken = {};
 };
 
 int RunOpenCommand(std::span<const std::string> arguments, const OpenContext& context);

@@ -222,6 +222,10 @@ class DesktopSession:
         with open(config, "w") as out:
             out.write("output HEADLESS-1 resolution %dx%d\n" % (width, height))
             out.write("xwayland enable\nfocus_follows_mouse no\n")
+            # sway's default only marks a window urgent when a program asks to bring it forward
+            # (with an activation token, or through Xwayland); a user who wants such windows to
+            # come forward, as on X11, sets this.
+            out.write("focus_on_window_activation smart\n")
             out.write("default_border normal\ndefault_floating_border normal\n")
             # The compositor's own environment (WAYLAND_DISPLAY, SWAYSOCK, DISPLAY) for the test.
             out.write("exec env > %s.part && mv %s.part %s\n" % (sway_env, sway_env, sway_env))
@@ -481,7 +485,7 @@ class DesktopSession:
 
     def sway_windows(self):
         """Every window of sway's tree: dicts with name, floating, focused, visible, rect,
-        fullscreen, pid, app_id, shell ("xdg_shell" or "xwayland"); floating ones last, in their
+        fullscreen, pid, app_id, shell ("xdg_shell" or "xwayland"), urgent; floating ones last, in their
         stacking order (top last)."""
         windows = []
 
@@ -493,7 +497,7 @@ class DesktopSession:
                                 "rect": node.get("rect"), "pid": node.get("pid"),
                                 "fullscreen": node.get("fullscreen_mode", 0) != 0,
                                 "app_id": node.get("app_id"), "shell": node.get("shell"),
-                                "id": node.get("id")})
+                                "urgent": node.get("urgent"), "id": node.get("id")})
             for child in node.get("nodes", []):
                 walk(child, floating)
             for child in node.get("floating_nodes", []):
