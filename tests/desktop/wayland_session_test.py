@@ -1,6 +1,7 @@
-"""The real program in a headless sway session without a tray: Close Monitor goes through sway
-and starts no Xwayland, veltaro-cli reaches the tray menu's commands, the desktop entry's main
-action shows the main window, and a chime nobody can show is reported.
+"""The real program in headless Wayland sessions without a tray (sway, and weston, which has
+none at all): Close Monitor goes through sway and starts no Xwayland, veltaro-cli reaches the tray
+menu's commands, the desktop entry's main action shows the main window, and a chime nobody can
+show is reported.
 
     wayland_session_test.py VELTARO VELTARO_CLI DESKTOP_ENTRY TEST_PLUGIN [LIBFAKETIME]
 """
@@ -97,19 +98,16 @@ class SwayIpcRecorder:
                         self.commands.append((request[2], reply[2]))
 
 
-class SwaySession(unittest.TestCase):
+class WaylandSession(unittest.TestCase):
+    """A headless session of the compositor `wm` with the program's launch environment."""
     notifications = "mock"
 
     def setUp(self):
-        self.desktop = DesktopSession(wm="sway", notifications=self.notifications)
+        self.desktop = DesktopSession(wm=self.wm, notifications=self.notifications)
         self.addCleanup(self.desktop.stop)  # also after a start that failed half-way
         self.desktop.start()
-        self.sway = next(p for p in self.desktop._children if "sway" in p.args)
-        recorder_socket = os.path.join(self.desktop.folder, "sway-recorder.sock")
-        self.sway_ipc = SwayIpcRecorder(self.desktop.swaysock, recorder_socket)
-        self.addCleanup(self.sway_ipc.close)
         # The program as the session starts it: Qt's Wayland platform, no tray anywhere.
-        self.session_env = {"QT_QPA_PLATFORM": "wayland", "SWAYSOCK": recorder_socket,
+        self.session_env = {"QT_QPA_PLATFORM": "wayland",
                             "PATH": os.path.dirname(CLI) + ":" + os.environ.get("PATH", "")}
 
     def start_program(self, prefix=(), env=None):
@@ -122,22 +120,25 @@ class SwaySession(unittest.TestCase):
     def cli(self, *arguments):
         return self.desktop.run([CLI, "open"] + list(arguments), env=self.session_env)
 
+    def launch(self, argv):
+        launcher = self.desktop.spawn(argv, env=self.session_env, log="launcher", keep=False)
+        return launcher.wait(timeout=60)
 
-class WaylandSessionTest(SwaySession):
 
-    def test_close_monitor_goes_through_sway_and_starts_no_xwayland(self):
-        self.start_program()
-        result = self.cli("monitor-off", "--yes")
-        self.assertEqual(result.returncode, 0, result.stderr)
-        wait_for(lambda: self.sway_ipc.commands, what="a sway command")
-        # sway 1.7 refuses `power` and takes `dpms`; a newer sway takes `power` at once.
-        command, reply = self.sway_ipc.commands[-1]
-        self.assertIn(command, ("output * power off", "output * dpms off"))
-        self.assertIn('"success": true', reply)
-        self.assertLessEqual(len(self.sway_ipc.commands), 2)
-        self.assertEqual(children_named(self.sway.pid, "Xwayland"), [],
-                         "Close Monitor started Xwayland")
-        self.assertNotIn("monitor off", self.desktop.log_text("veltaro"))
+class SwaySession(WaylandSession):
+    wm = "sway"
+
+    def setUp(self):
+        super().setUp()
+        self.sway = next(p for p in self.desktop._children if "sway" in p.args)
+        recorder_socket = os.path.join(self.desktop.folder, "sway-recorder.sock")
+        self.sway_ipc = SwayIpcRecorder(self.desktop.swaysock, recorder_socket)
+        self.addCleanup(self.sway_ipc.close)
+        self.session_env["SWAYSOCK"] = recorder_socket
+
+
+class TraylessCommands:
+    """What veltaro-cli reaches in a session without a tray, the same under every compositor."""
 
     def test_the_command_line_reaches_the_power_commands(self):
         self.start_program()
@@ -155,10 +156,6 @@ class WaylandSessionTest(SwaySession):
         for command in ("veltaro-cli open", "monitor-off", "chime-off", "english"):
             self.assertIn(command, missing)
 
-    def launch(self, argv):
-        launcher = self.desktop.spawn(argv, env=self.session_env, log="launcher", keep=False)
-        return launcher.wait(timeout=60)
-
     def test_the_command_line_lists_and_runs_plugin_items(self):
         plugins = os.path.join(self.desktop.home, ".local/share/veltaro/Plugin")
         os.makedirs(plugins)
@@ -174,6 +171,23 @@ class WaylandSessionTest(SwaySession):
         unknown = self.cli("plugin", "double")
         self.assertEqual(unknown.returncode, 2)
         self.assertIn("veltaro-cli open plugins", unknown.stderr)
+
+
+class WaylandSessionTest(TraylessCommands, SwaySession):
+
+    def test_close_monitor_goes_through_sway_and_starts_no_xwayland(self):
+        self.start_program()
+        result = self.cli("monitor-off", "--yes")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        wait_for(lambda: self.sway_ipc.commands, what="a sway command")
+        # sway 1.7 refuses `power` and takes `dpms`; a newer sway takes `power` at once.
+        command, reply = self.sway_ipc.commands[-1]
+        self.assertIn(command, ("output * power off", "output * dpms off"))
+        self.assertIn('"success": true', reply)
+        self.assertLessEqual(len(self.sway_ipc.commands), 2)
+        self.assertEqual(children_named(self.sway.pid, "Xwayland"), [],
+                         "Close Monitor started Xwayland")
+        self.assertNotIn("monitor off", self.desktop.log_text("veltaro"))
 
     def test_the_desktop_entrys_main_action_starts_the_program_and_shows_its_window(self):
         launch = entry_exec(ENTRY)
@@ -192,6 +206,31 @@ class WaylandSessionTest(SwaySession):
         window = wait_for(lambda: self.desktop.sway_windows_named("^Veltaro$"),
                           what="the main window again")
         self.assertEqual(window[0]["pid"], pid)
+
+
+class WestonSessionTest(TraylessCommands, WaylandSession):
+    """weston: no tray, no StatusNotifierWatcher, no IPC; windows are seen in its protocol log."""
+    wm = "weston"
+
+    def main_windows(self):
+        return [window for window in self.desktop.weston_toplevels()
+                if window["title"] == "Veltaro" and window["mapped"]]
+
+    def programs(self):
+        sockets = os.listdir(os.path.join(self.desktop.runtime_dir, "veltaro"))
+        return [name for name in sockets if name.endswith(".sock")]
+
+    def test_the_desktop_entrys_main_action_starts_the_program_and_shows_its_window(self):
+        self.assertFalse(self.desktop.has_service(self.desktop.session_bus(),
+                                                  "org.kde.StatusNotifierWatcher"))
+        launch = entry_exec(ENTRY, "Desktop Action main")
+        self.assertEqual(self.launch(launch), 0, self.desktop.log_text("launcher"))
+        window = wait_for(self.main_windows, timeout=20, what="the main window")
+        self.assertEqual(len(self.programs()), 1, self.programs())
+        # Launched again: the running program shows its window, no second one starts.
+        self.assertEqual(self.launch(launch), 0, self.desktop.log_text("launcher"))
+        self.assertEqual(len(self.programs()), 1, self.programs())
+        self.assertEqual(self.main_windows(), window)
 
 
 @unittest.skipUnless(FAKETIME, "libfaketime is not installed")
