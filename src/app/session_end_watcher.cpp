@@ -66,6 +66,7 @@ bool SessionEndWatcher::watchLogind(const QDBusConnection& bus) {
 
 void SessionEndWatcher::onPrepareForShutdown(bool starting) {
     if (starting) {
+        emit shutdownAnnounced();
         emit endRequested();
     }
 }

@@ -42,6 +42,10 @@ std::filesystem::path StandInReasonPath(const std::filesystem::path& standInFold
     return standInFolder / "not-recorded.txt";
 }
 
+std::filesystem::path RunStatesPath(const std::filesystem::path& dataFolder) {
+    return dataFolder / "runstate.tm";
+}
+
 std::filesystem::path PendingRunsPath(const std::filesystem::path& dataFolder) {
     return dataFolder / "pending.tm";
 }

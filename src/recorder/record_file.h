@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recorder/run_record.h"
+#include "recorder/run_state.h"
 
 namespace veltaro {
 
@@ -20,10 +21,15 @@ namespace veltaro {
 // record, or holds a record no real run can have.
 std::optional<RunRecord> ReadHeartbeatRecord(const std::filesystem::path& file);
 
-// Makes `file` hold exactly `record`, created when missing, flushed to disk when `flush`; false
-// when that failed or `file` is no regular file.
+// The run state stored after the record of a heartbeat file; empty when there is none, or it is
+// damaged or of another run than the record.
+std::optional<RunState> ReadHeartbeatState(const std::filesystem::path& file);
+
+// Makes `file` hold exactly `record`, followed by `state` when given, created when missing,
+// flushed to disk when `flush`; false when that failed or `file` is no regular file. Readers that
+// know only the record read its first 48 bytes as before.
 bool WriteHeartbeatRecord(const std::filesystem::path& file, const RunRecord& record,
-                          bool flush = false);
+                          bool flush = false, const std::optional<RunState>& state = {});
 
 struct RunLogRead {
     // The whole records of the log, oldest first, as stored: damaged ones keep their place.
@@ -49,6 +55,12 @@ struct AppendResult {
 // after them. Nothing of a failed append stays behind.
 AppendResult AppendRunRecords(const std::filesystem::path& log, std::span<const RunRecord> runs,
                               std::int64_t nowSeconds);
+
+// The whole, valid states of the run-state file, oldest first; damaged records are skipped.
+std::vector<RunState> ReadRunStates(const std::filesystem::path& file);
+// Appends `states` to the run-state file the way runs are appended to the log.
+AppendResult AppendRunStates(const std::filesystem::path& file, std::span<const RunState> states,
+                             std::int64_t nowSeconds);
 
 // The runs that could not be appended yet, oldest first; whole, plausible records only.
 std::vector<RunRecord> ReadPendingRuns(const std::filesystem::path& file);

@@ -176,6 +176,16 @@ HeartbeatPlace PlaceHeartbeat(const RecorderFolders& folders, const RunRecord& r
     return {folders.standIn, reason};
 }
 
+// The state an earlier start of the program left for `currentRun`, going on: its end is yet to
+// come.
+RunState CurrentRunState(const RunRecord& currentRun, std::span<const RunState> heartbeatStates) {
+    RunState state = StateOfRun(heartbeatStates, currentRun).value_or(RunState{});
+    state.startTime = currentRun.startTime;
+    state.bootTag = currentRun.bootTag;
+    state.end = RunEnd::Unclean;
+    return state;
+}
+
 }  // namespace
 
 std::vector<RunRecord> ReadWaitingRuns(const RecorderFolders& folders) {
@@ -198,9 +208,36 @@ std::vector<std::filesystem::path> RecorderFolders::Places() const {
     return places;
 }
 
+void SettleRunStates(const RecorderFolders& folders, std::uint32_t currentBootTag,
+                     std::uint64_t tickNowMs, std::int64_t nowSeconds) {
+    const std::filesystem::path file = RunStatesPath(folders.data);
+    const std::vector<RunState> stored = ReadRunStates(file);
+    std::vector<RunState> settled;
+    for (const RunState& state : ReadHeartbeatStates(folders.Places())) {
+        const RunRecord run{state.startTime, state.bootTag, state.durationMs};
+        if (IsEarlierRun(run, currentBootTag, tickNowMs) && !StateOfRun(stored, run)) {
+            settled.push_back(state);
+        }
+    }
+    if (settled.empty()) {
+        return;
+    }
+    const AppendResult appended = AppendRunStates(file, settled, nowSeconds);
+    if (appended.stored) {
+        ForgetProblem("append-state");
+    } else {
+        ReportProblemOnce("append-state", "cannot append to " + file.string() + ": " +
+                                              appended.error +
+                                              "; the sleep and end of the previous run are lost");
+    }
+}
+
 SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
                               std::uint32_t currentBootTag, std::uint64_t tickNowMs,
                               std::int64_t nowSeconds) {
+    if (!heartbeats.empty()) {
+        SettleRunStates(folders, currentBootTag, tickNowMs, nowSeconds);
+    }
     const std::vector<RunRecord> waiting = ReadWaitingRuns(folders);
     const RunLogRead tail =
         ReadRunLogTail(RunLogPath(folders.data), waiting.size() + kStoredRunsChecked);
@@ -251,6 +288,7 @@ LoadedRunLog LoadRunLog(const Clock& clock, std::uint32_t currentBootTag,
     const std::vector<RunRecord> heartbeats = ReadHeartbeatRuns(folders.Places());
     LoadedRunLog loaded;
     loaded.currentRun = CurrentRunAt(clock, currentBootTag, heartbeats);
+    loaded.runState = CurrentRunState(loaded.currentRun, ReadHeartbeatStates(folders.Places()));
     const auto tickNowMs = static_cast<std::uint64_t>(loaded.currentRun.durationMs);
     const SettledRuns settled =
         SettleEarlierRuns(folders, heartbeats, currentBootTag, tickNowMs, clock.NowSeconds());

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "recorder/past_runs.h"
 #include "recorder/run_record.h"
+#include "recorder/run_state.h"
 
 namespace veltaro {
 
@@ -42,6 +43,12 @@ struct RecorderFolders {
 // The runs waiting in the pending.tm of either folder, each once, oldest first.
 std::vector<RunRecord> ReadWaitingRuns(const RecorderFolders& folders);
 
+// Appends the states the heartbeat files carry of earlier runs to the run-state file, each run
+// once: before the runs themselves reach the log, so a stop in between loses no state. Part of
+// SettleEarlierRuns.
+void SettleRunStates(const RecorderFolders& folders, std::uint32_t currentBootTag,
+                     std::uint64_t tickNowMs, std::int64_t nowSeconds);
+
 // Appends the runs waiting in pending.tm (of either folder) and the earlier runs of `heartbeats`
 // to the log, each once; what the log can't take is kept in a pending.tm, the data folder's when
 // it can be written, else the stand-in's. Used at start-up and while running, until the log takes
@@ -61,6 +68,8 @@ EarlierRunsState StateOf(const SettledRuns& settled);
 struct LoadedRunLog {
     PastRuns pastRuns;     // the log, then the runs that are not in it yet
     RunRecord currentRun;  // start time and boot tag fixed; the heartbeat moves the rest
+    // Its sleep and suspends so far, as an earlier start of the program in this boot left them.
+    RunState runState;
     MergeOutcome merge = MergeOutcome::NoHeartbeat;
     EarlierRunsState earlierRuns;
     // Where the heartbeat writes: the data folder, or its stand-in while the data folder's
