@@ -141,9 +141,9 @@ void CDurmetDlg::StartTray() {
 }
 
 void CDurmetDlg::StartHeartbeat() {
-    HeartbeatSetup setup{app_.DataFolder,   bootTag_,       earlierRuns_,     kHeartbeatWait,
-                         kWaitingRunsRetry, standInFolder_, heartbeatFolder_, runState_,
-                         &RunEndAnnounced};
+    HeartbeatSetup setup{app_.DataFolder,  bootTag_,          earlierRuns_,
+                         kHeartbeatWait,   kWaitingRunsRetry, standInFolder_,
+                         heartbeatFolder_, runState_,         &RunEndAnnounced};
     ThreadHandles.emplace_back(
         [this, setup = std::move(setup)] { HeartbeatThread(CurrentRun, clock_, ExitFlag, setup); });
 }

@@ -28,8 +28,8 @@ public:
         RetryWaitingRunsNowAndThen();
         if (!earlierRuns_.heldInHeartbeat) {
             // A file that can't be written now is tried again on the next beat.
-            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_),
-                                 false, state_);
+            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_));
+            WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, which), state_);
         }
     }
 
@@ -42,8 +42,9 @@ public:
         }
         Advance(clock_.TickMs(), clock_.AsleepMs());
         state_.end = end;
-        WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, 3 - lastWritten),
-                             SnapshotOf(currentRun_), true, state_);
+        const int which = 3 - lastWritten;
+        WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_), true);
+        WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, which), state_, true);
     }
 
 private:

@@ -67,7 +67,7 @@ std::vector<RunState> ReadHeartbeatStates(std::span<const std::filesystem::path>
     };
     for (const std::filesystem::path& folder : folders) {
         for (const int which : {1, 2}) {
-            const std::optional<RunState> state = ReadHeartbeatState(HeartbeatPath(folder, which));
+            const std::optional<RunState> state = ReadRunStateFile(RunStateBeatPath(folder, which));
             if (!state) {
                 continue;
             }

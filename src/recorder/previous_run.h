@@ -23,7 +23,7 @@ std::vector<RunRecord> HeartbeatRuns(const std::optional<RunRecord>& first,
 // The runs of the heartbeat files of `folder`, then of each further folder, each run once.
 std::vector<RunRecord> ReadHeartbeatRuns(std::span<const std::filesystem::path> folders);
 
-// The run states the heartbeat files of `folders` carry, each run once: its last state, an
+// The run states written with the heartbeat files of `folders`, each run once: its last state, an
 // announced end over the beat before it.
 std::vector<RunState> ReadHeartbeatStates(std::span<const std::filesystem::path> folders);
 

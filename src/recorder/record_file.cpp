@@ -164,6 +164,28 @@ AppendResult AppendWholeRecords(const std::filesystem::path& file,
     return {true, {}};
 }
 
+// Makes `file` hold exactly `bytes`. Overwritten in place rather than truncated first: the file is
+// never empty in between, and ext4 flushes a truncated-then-rewritten file at close, which would
+// block the heartbeat.
+bool WriteWholeFileInPlace(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                           bool flush) {
+    const OpenedRegularFile opened = OpenForWriting(file, O_WRONLY | O_CREAT);
+    const bool written = !opened.failure &&
+                         WriteAllAt(opened.fd.Get(), bytes.data(), bytes.size(), 0) &&
+                         (opened.size <= bytes.size() ||
+                          ::ftruncate(opened.fd.Get(), static_cast<off_t>(bytes.size())) == 0) &&
+                         (!flush || ::fsync(opened.fd.Get()) == 0);
+    const std::string cause = "write:" + file.string();
+    if (written) {
+        ForgetProblem(cause);
+    } else {
+        ReportProblemOnce(
+            cause, "cannot write " + file.string() + ": " +
+                       (opened.failure ? opened.failure->Reason() : SystemFailure(errno).Reason()));
+    }
+    return written;
+}
+
 }  // namespace
 
 std::optional<RunRecord> ReadHeartbeatRecord(const std::filesystem::path& file) {
@@ -184,50 +206,26 @@ std::optional<RunRecord> ReadHeartbeatRecord(const std::filesystem::path& file) 
     return record;
 }
 
-std::optional<RunState> ReadHeartbeatState(const std::filesystem::path& file) {
-    const std::optional<RunRecord> record = ReadHeartbeatRecord(file);
+std::optional<RunState> ReadRunStateFile(const std::filesystem::path& file) {
     const OpenedRegularFile opened = OpenRegularFile(file);
-    if (!record || opened.failure || opened.size < kRunRecordSize + kRunStateSize) {
-        return std::nullopt;
-    }
+    ReportIfLink(file, opened.failure);
     RunStateBytes bytes{};
-    if (ReadAt(opened.fd.Get(), bytes.data(), bytes.size(), kRunRecordSize) !=
-        static_cast<ssize_t>(bytes.size())) {
+    if (opened.failure || opened.size < kRunStateSize ||
+        ReadAt(opened.fd.Get(), bytes.data(), bytes.size(), 0) !=
+            static_cast<ssize_t>(bytes.size())) {
         return std::nullopt;
     }
-    const std::optional<RunState> state = DeserializeRunState(bytes);
-    if (!state || !IsStateOf(*state, *record)) {
-        return std::nullopt;
-    }
-    return state;
+    return DeserializeRunState(bytes);
 }
 
-bool WriteHeartbeatRecord(const std::filesystem::path& file, const RunRecord& record, bool flush,
-                          const std::optional<RunState>& state) {
-    // Overwritten in place rather than truncated first: the file is never empty in between, and
-    // ext4 flushes a truncated-then-rewritten file at close, which would block the thread.
-    const OpenedRegularFile opened = OpenForWriting(file, O_WRONLY | O_CREAT);
-    std::vector<std::uint8_t> bytes;
-    const RunRecordBytes run = SerializeRunRecord(record);
-    bytes.insert(bytes.end(), run.begin(), run.end());
-    if (state) {
-        const RunStateBytes after = SerializeRunState(*state);
-        bytes.insert(bytes.end(), after.begin(), after.end());
-    }
-    const bool written = !opened.failure &&
-                         WriteAllAt(opened.fd.Get(), bytes.data(), bytes.size(), 0) &&
-                         (opened.size <= bytes.size() ||
-                          ::ftruncate(opened.fd.Get(), static_cast<off_t>(bytes.size())) == 0) &&
-                         (!flush || ::fsync(opened.fd.Get()) == 0);
-    const std::string cause = "write:" + file.string();
-    if (written) {
-        ForgetProblem(cause);
-    } else {
-        ReportProblemOnce(
-            cause, "cannot write " + file.string() + ": " +
-                       (opened.failure ? opened.failure->Reason() : SystemFailure(errno).Reason()));
-    }
-    return written;
+bool WriteHeartbeatRecord(const std::filesystem::path& file, const RunRecord& record, bool flush) {
+    const RunRecordBytes bytes = SerializeRunRecord(record);
+    return WriteWholeFileInPlace(file, bytes, flush);
+}
+
+bool WriteRunStateFile(const std::filesystem::path& file, const RunState& state, bool flush) {
+    const RunStateBytes bytes = SerializeRunState(state);
+    return WriteWholeFileInPlace(file, bytes, flush);
 }
 
 RunLogRead ReadRunLog(const std::filesystem::path& log) {

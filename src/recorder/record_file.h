@@ -21,15 +21,15 @@ namespace veltaro {
 // record, or holds a record no real run can have.
 std::optional<RunRecord> ReadHeartbeatRecord(const std::filesystem::path& file);
 
-// The run state stored after the record of a heartbeat file; empty when there is none, or it is
-// damaged or of another run than the record.
-std::optional<RunState> ReadHeartbeatState(const std::filesystem::path& file);
-
-// Makes `file` hold exactly `record`, followed by `state` when given, created when missing,
-// flushed to disk when `flush`; false when that failed or `file` is no regular file. Readers that
-// know only the record read its first 48 bytes as before.
+// Makes `file` hold exactly `record`, created when missing, flushed to disk when `flush`; false
+// when that failed or `file` is no regular file.
 bool WriteHeartbeatRecord(const std::filesystem::path& file, const RunRecord& record,
-                          bool flush = false, const std::optional<RunState>& state = {});
+                          bool flush = false);
+
+// The same for the run-state files the heartbeat writes beside its own (RunStateBeatPath).
+std::optional<RunState> ReadRunStateFile(const std::filesystem::path& file);
+bool WriteRunStateFile(const std::filesystem::path& file, const RunState& state,
+                       bool flush = false);
 
 struct RunLogRead {
     // The whole records of the log, oldest first, as stored: damaged ones keep their place.

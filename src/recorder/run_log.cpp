@@ -130,7 +130,7 @@ std::string HeartbeatFailure(const std::filesystem::path& file) {
 // Points both heartbeat files of `folder` at `run`, flushed, so a power cut can't bring back the
 // runs they held; empty when that worked, else why not.
 std::string WriteBothHeartbeats(const std::filesystem::path& folder, const RunRecord& run,
-                                std::int64_t nowSeconds) {
+                                const RunState& state, std::int64_t nowSeconds) {
     for (const int which : {1, 2}) {
         const std::filesystem::path file = HeartbeatPath(folder, which);
         if (!WriteHeartbeatRecord(file, run, true) &&
@@ -138,13 +138,16 @@ std::string WriteBothHeartbeats(const std::filesystem::path& folder, const RunRe
               WriteHeartbeatRecord(file, run, true))) {
             return HeartbeatFailure(file);
         }
+        // Without it the run's sleep and end are unknown; its record is what counts.
+        WriteRunStateFile(RunStateBeatPath(folder, which), state, true);
     }
     return {};
 }
 
 void RemoveStandInHeartbeat(const std::filesystem::path& standIn) {
     for (const std::filesystem::path& file :
-         {HeartbeatPath(standIn, 1), HeartbeatPath(standIn, 2), StandInReasonPath(standIn)}) {
+         {HeartbeatPath(standIn, 1), HeartbeatPath(standIn, 2), RunStateBeatPath(standIn, 1),
+          RunStateBeatPath(standIn, 2), StandInReasonPath(standIn)}) {
         ::unlink(file.c_str());
     }
 }
@@ -158,8 +161,8 @@ struct HeartbeatPlace {
 // keeps why, for the companion. Once the data folder takes the run again, the stand-in's files
 // go: the runs they held were settled before.
 HeartbeatPlace PlaceHeartbeat(const RecorderFolders& folders, const RunRecord& run,
-                              std::int64_t nowSeconds) {
-    const std::string failure = WriteBothHeartbeats(folders.data, run, nowSeconds);
+                              const RunState& state, std::int64_t nowSeconds) {
+    const std::string failure = WriteBothHeartbeats(folders.data, run, state, nowSeconds);
     if (failure.empty()) {
         if (!folders.standIn.empty()) {
             RemoveStandInHeartbeat(folders.standIn);
@@ -167,7 +170,7 @@ HeartbeatPlace PlaceHeartbeat(const RecorderFolders& folders, const RunRecord& r
         return {folders.data, {}};
     }
     if (folders.standIn.empty() || !EnsurePrivateFolder(folders.standIn) ||
-        !WriteBothHeartbeats(folders.standIn, run, nowSeconds).empty()) {
+        !WriteBothHeartbeats(folders.standIn, run, state, nowSeconds).empty()) {
         return {folders.data, failure + "; this run is kept nowhere"};
     }
     const std::string reason = failure + "; this run is kept in " + folders.standIn.string() +
@@ -178,12 +181,13 @@ HeartbeatPlace PlaceHeartbeat(const RecorderFolders& folders, const RunRecord& r
 
 // The state an earlier start of the program left for `currentRun`, going on: its end is yet to
 // come.
-RunState CurrentRunState(const RunRecord& currentRun, std::span<const RunState> heartbeatStates) {
+RunState CurrentRunState(const RunRecord& currentRun, std::uint64_t asleepMs,
+                         std::span<const RunState> heartbeatStates) {
     RunState state = StateOfRun(heartbeatStates, currentRun).value_or(RunState{});
     state.startTime = currentRun.startTime;
     state.bootTag = currentRun.bootTag;
     state.end = RunEnd::Unclean;
-    return state;
+    return AdvanceRunState(state, currentRun.durationMs, static_cast<std::int64_t>(asleepMs));
 }
 
 }  // namespace
@@ -288,7 +292,8 @@ LoadedRunLog LoadRunLog(const Clock& clock, std::uint32_t currentBootTag,
     const std::vector<RunRecord> heartbeats = ReadHeartbeatRuns(folders.Places());
     LoadedRunLog loaded;
     loaded.currentRun = CurrentRunAt(clock, currentBootTag, heartbeats);
-    loaded.runState = CurrentRunState(loaded.currentRun, ReadHeartbeatStates(folders.Places()));
+    loaded.runState =
+        CurrentRunState(loaded.currentRun, clock.AsleepMs(), ReadHeartbeatStates(folders.Places()));
     const auto tickNowMs = static_cast<std::uint64_t>(loaded.currentRun.durationMs);
     const SettledRuns settled =
         SettleEarlierRuns(folders, heartbeats, currentBootTag, tickNowMs, clock.NowSeconds());
@@ -297,7 +302,8 @@ LoadedRunLog LoadRunLog(const Clock& clock, std::uint32_t currentBootTag,
     loaded.heartbeatFolder = dataFolder;
     if (settled.outcome != MergeOutcome::NotStored) {
         // Until the heartbeat's first write the files would still hold the merged runs.
-        HeartbeatPlace place = PlaceHeartbeat(folders, loaded.currentRun, clock.NowSeconds());
+        HeartbeatPlace place =
+            PlaceHeartbeat(folders, loaded.currentRun, loaded.runState, clock.NowSeconds());
         loaded.heartbeatFolder = std::move(place.folder);
         loaded.notRecorded = std::move(place.notRecorded);
         if (!loaded.notRecorded.empty()) {
