@@ -179,17 +179,6 @@ HeartbeatPlace PlaceHeartbeat(const RecorderFolders& folders, const RunRecord& r
     return {folders.standIn, reason};
 }
 
-// The state an earlier start of the program left for `currentRun`, going on: its end is yet to
-// come.
-RunState CurrentRunState(const RunRecord& currentRun, std::uint64_t asleepMs,
-                         std::span<const RunState> heartbeatStates) {
-    RunState state = StateOfRun(heartbeatStates, currentRun).value_or(RunState{});
-    state.startTime = currentRun.startTime;
-    state.bootTag = currentRun.bootTag;
-    state.end = RunEnd::Unclean;
-    return AdvanceRunState(state, currentRun.durationMs, static_cast<std::int64_t>(asleepMs));
-}
-
 }  // namespace
 
 std::vector<RunRecord> ReadWaitingRuns(const RecorderFolders& folders) {
@@ -265,6 +254,15 @@ SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const Ru
 
 EarlierRunsState StateOf(const SettledRuns& settled) {
     return {!settled.unwritten.empty(), settled.outcome == MergeOutcome::NotStored};
+}
+
+RunState CurrentRunState(const RunRecord& currentRun, std::uint64_t asleepMs,
+                         std::span<const RunState> heartbeatStates) {
+    RunState state = StateOfRun(heartbeatStates, currentRun).value_or(RunState{});
+    state.startTime = currentRun.startTime;
+    state.bootTag = currentRun.bootTag;
+    state.end = RunEnd::Unclean;
+    return AdvanceRunState(state, currentRun.durationMs, static_cast<std::int64_t>(asleepMs));
 }
 
 RunRecord CurrentRunAt(const Clock& clock, std::uint32_t currentBootTag,

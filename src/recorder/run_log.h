@@ -86,6 +86,11 @@ struct LoadedRunLog {
 RunRecord CurrentRunAt(const Clock& clock, std::uint32_t currentBootTag,
                        std::span<const RunRecord> heartbeats = {});
 
+// The state of `currentRun` now: where an earlier start of the program in this boot left it
+// (`heartbeatStates`), brought up to `asleepMs`; its end is yet to come.
+RunState CurrentRunState(const RunRecord& currentRun, std::uint64_t asleepMs,
+                         std::span<const RunState> heartbeatStates);
+
 // Start-up: merges the earlier runs into the run log, points both heartbeat files at the current
 // run once nothing but them holds an earlier run, and loads the log. Creates a missing data
 // folder. Heartbeat files the user can't write in a data folder of the user's own are kept aside

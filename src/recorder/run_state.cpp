@@ -97,6 +97,48 @@ std::optional<RunState> StateOfRun(std::span<const RunState> states, const RunRe
     return *found;
 }
 
+namespace {
+
+std::string KeyOf(const StartTime& startTime, std::uint32_t bootTag) {
+    const RunRecordBytes bytes = SerializeRunRecord({startTime, bootTag, 0});
+    return {bytes.begin(), bytes.begin() + 40};
+}
+
+}  // namespace
+
+RunStates::RunStates(std::span<const RunState> states) {
+    for (const RunState& state : states) {
+        Add(state);
+    }
+}
+
+void RunStates::Add(const RunState& state) {
+    byRun_.insert_or_assign(KeyOf(state.startTime, state.bootTag), state);
+}
+
+std::optional<RunState> RunStates::Find(const RunRecord& run) const {
+    const auto found = byRun_.find(KeyOf(run.startTime, run.bootTag));
+    if (found == byRun_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+const char* RunEndText(const std::optional<RunState>& state) {
+    if (!state) {
+        return "unknown";
+    }
+    switch (state->end) {
+        case RunEnd::Shutdown:
+            return "shutdown";
+        case RunEnd::ProgramExit:
+            return "program_exit";
+        case RunEnd::Unclean:
+            break;
+    }
+    return "unclean";
+}
+
 RunState AdvanceRunState(RunState state, std::int64_t durationMs, std::int64_t asleepMs) {
     asleepMs = std::clamp<std::int64_t>(asleepMs, 0, durationMs);
     if (asleepMs - state.asleepMs >= kSuspendSeenMs) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "recorder/run_record.h"
@@ -43,6 +45,22 @@ std::optional<RunState> DeserializeRunState(std::span<const std::uint8_t, kRunSt
 bool IsStateOf(const RunState& state, const RunRecord& run);
 // The state of `run` among `states`: the one taken last.
 std::optional<RunState> StateOfRun(std::span<const RunState> states, const RunRecord& run);
+
+// The states of many runs, found by run in constant time; a later state of a run replaces an
+// earlier one.
+class RunStates {
+public:
+    RunStates() = default;
+    explicit RunStates(std::span<const RunState> states);
+    void Add(const RunState& state);
+    std::optional<RunState> Find(const RunRecord& run) const;
+
+private:
+    std::unordered_map<std::string, RunState> byRun_;
+};
+
+// The word for how a run ended, as reports print it; "unknown" for a run without a state.
+const char* RunEndText(const std::optional<RunState>& state);
 
 // A suspend is told from a late beat by the time asleep growing at least this much.
 inline constexpr std::int64_t kSuspendSeenMs = 1000;
