@@ -28,8 +28,9 @@ public:
         RetryWaitingRunsNowAndThen();
         if (!earlierRuns_.heldInHeartbeat) {
             // A file that can't be written now is tried again on the next beat.
-            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_));
+            // The state first, so that the record never goes without it.
             WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, which), state_);
+            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_));
         }
     }
 
@@ -43,8 +44,8 @@ public:
         Advance(clock_.TickMs(), clock_.AsleepMs());
         state_.end = end;
         const int which = 3 - lastWritten;
-        WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_), true);
         WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, which), state_, true);
+        WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_), true);
     }
 
 private:

@@ -133,13 +133,14 @@ std::string WriteBothHeartbeats(const std::filesystem::path& folder, const RunRe
                                 const RunState& state, std::int64_t nowSeconds) {
     for (const int which : {1, 2}) {
         const std::filesystem::path file = HeartbeatPath(folder, which);
+        // The state first: a record in the heartbeat files then always has its state beside it.
+        // Without it the run's sleep and end are unknown; its record is what counts.
+        WriteRunStateFile(RunStateBeatPath(folder, which), state, true);
         if (!WriteHeartbeatRecord(file, run, true) &&
             !(ReplaceUnwritableHeartbeat(file, nowSeconds) &&
               WriteHeartbeatRecord(file, run, true))) {
             return HeartbeatFailure(file);
         }
-        // Without it the run's sleep and end are unknown; its record is what counts.
-        WriteRunStateFile(RunStateBeatPath(folder, which), state, true);
     }
     return {};
 }
@@ -201,14 +202,18 @@ std::vector<std::filesystem::path> RecorderFolders::Places() const {
     return places;
 }
 
-void SettleRunStates(const RecorderFolders& folders, std::uint32_t currentBootTag,
-                     std::uint64_t tickNowMs, std::int64_t nowSeconds) {
+void SettleRunStates(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
+                     std::uint32_t currentBootTag, std::uint64_t tickNowMs,
+                     std::int64_t nowSeconds) {
     const std::filesystem::path file = RunStatesPath(folders.data);
     const std::vector<RunState> stored = ReadRunStates(file);
     std::vector<RunState> settled;
     for (const RunState& state : ReadHeartbeatStates(folders.Places())) {
         const RunRecord run{state.startTime, state.bootTag, state.durationMs};
-        if (IsEarlierRun(run, currentBootTag, tickNowMs) && !StateOfRun(stored, run)) {
+        const bool beatRun =
+            std::any_of(heartbeats.begin(), heartbeats.end(),
+                        [&](const RunRecord& beat) { return IsSameRun(beat, run); });
+        if (beatRun && IsEarlierRun(run, currentBootTag, tickNowMs) && !StateOfRun(stored, run)) {
             settled.push_back(state);
         }
     }
@@ -229,7 +234,7 @@ SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const Ru
                               std::uint32_t currentBootTag, std::uint64_t tickNowMs,
                               std::int64_t nowSeconds) {
     if (!heartbeats.empty()) {
-        SettleRunStates(folders, currentBootTag, tickNowMs, nowSeconds);
+        SettleRunStates(folders, heartbeats, currentBootTag, tickNowMs, nowSeconds);
     }
     const std::vector<RunRecord> waiting = ReadWaitingRuns(folders);
     const RunLogRead tail =

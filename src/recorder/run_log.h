@@ -43,11 +43,12 @@ struct RecorderFolders {
 // The runs waiting in the pending.tm of either folder, each once, oldest first.
 std::vector<RunRecord> ReadWaitingRuns(const RecorderFolders& folders);
 
-// Appends the states the heartbeat files carry of earlier runs to the run-state file, each run
-// once: before the runs themselves reach the log, so a stop in between loses no state. Part of
-// SettleEarlierRuns.
-void SettleRunStates(const RecorderFolders& folders, std::uint32_t currentBootTag,
-                     std::uint64_t tickNowMs, std::int64_t nowSeconds);
+// Appends the states written with the heartbeat files of the earlier runs among `heartbeats` to
+// the run-state file, each run once: before the runs themselves reach the log, so a stop in
+// between loses no state. Part of SettleEarlierRuns.
+void SettleRunStates(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
+                     std::uint32_t currentBootTag, std::uint64_t tickNowMs,
+                     std::int64_t nowSeconds);
 
 // Appends the runs waiting in pending.tm (of either folder) and the earlier runs of `heartbeats`
 // to the log, each once; what the log can't take is kept in a pending.tm, the data folder's when
