@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config libwayland-dev wayland-protocols
     qt6-base-dev libgl-dev libxml2-dev libx11-dev libxext-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     tzdata locales dbus dbus-x11
@@ -13,7 +13,8 @@ packages=(
     python3-dbus python3-gi python3-dbusmock libfaketime at-spi2-core
     clang-14 libclang-rt-14-dev lintian desktop-file-utils libcap2-bin dpkg-dev file
     xdg-utils python3-ephem nlohmann-json3-dev python3-icalendar strace
-    xfwm4 openbox sway xwayland dunst qt6-wayland x11-utils x11-apps grim imagemagick
+    xfwm4 openbox sway weston xwayland dunst qt6-wayland x11-utils x11-apps grim imagemagick
+    xfce4-panel xfce4-notifyd xfconf waybar lxqt-panel
 )
 missing=()
 for package in "${packages[@]}"; do

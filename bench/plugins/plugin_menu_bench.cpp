@@ -1,5 +1,6 @@
 // The tray menu's model built with ten plug-in libraries loaded (names asked, items numbered,
-// item changes applied), as at every opening of the menu.
+// item changes applied), as at every opening of the menu; every call into a plug-in writes and
+// removes its marker file, as in the program.
 #include <benchmark/benchmark.h>
 
 #include "plugins/plugin_host.h"
@@ -12,12 +13,13 @@ using namespace veltaro;
 
 void BM_TrayMenuWithTenPlugins(benchmark::State& state) {
     const testing::TempFolder folder;
+    PluginCallMarker marker(folder.Path() / "plugin-call");
     PluginHost host;
     for (int copy = 0; copy < 10; ++copy) {
         // Copies, so that each is a library of its own.
         const auto file = folder.Path() / ("plugin" + std::to_string(copy) + ".so");
         std::filesystem::copy_file(VELTARO_BENCH_PLUGIN, file);
-        host.AddPlugin(LoadPluginLibrary(file), 9);
+        host.AddPlugin(LoadPluginLibrary(*IdentityOfLibrary(file), marker).plugin, 9);
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(BuildTrayMenu({9, true}, host.BuildMenuItems()));

@@ -21,6 +21,8 @@ QDBusMessage NotificationCall(const char* method) {
 
 ChimeNotifier::ChimeNotifier(QDBusConnection sessionBus, Fallback fallback, QObject* parent)
     : QObject(parent), sessionBus_(std::move(sessionBus)), fallback_(std::move(fallback)) {
+    // A coarse timer may fire 5 % early: the notification stays its full 8 seconds.
+    closeTimer_.setTimerType(Qt::PreciseTimer);
     closeTimer_.setSingleShot(true);
     closeTimer_.setInterval(kShownMs);
     connect(&closeTimer_, &QTimer::timeout, this, &ChimeNotifier::CloseShown);

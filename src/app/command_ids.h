@@ -26,6 +26,9 @@ enum Command : int {
     kCommandHolidayToday = 32825,
     // The usage window, from the main window's history panel (and `veltaro-cli open usage`).
     kCommandUsage = 32826,
+    // The chime set rather than toggled, for `veltaro-cli open chime-on|chime-off`.
+    kCommandChimeOn = 32827,
+    kCommandChimeOff = 32828,
 };
 
 }  // namespace veltaro

@@ -13,6 +13,7 @@
 #include "app/durmet_dlg.h"
 #include "app/instance_server.h"
 #include "app/session_end_watcher.h"
+#include "app/tool_window.h"
 #include "platform/autostart.h"
 #include "platform/file_lock.h"
 #include "platform/instance_channel.h"
@@ -27,9 +28,13 @@ namespace veltaro {
 namespace {
 
 constexpr char kVersion[] = "6.0";
-// The old instance answers once its exit steps are done, well within this; one that doesn't is
-// hung, and is ended.
-constexpr std::chrono::seconds kHandOverTimeout{10};
+// The old instance answers once its exit steps are done, which takes well under a second; one
+// that does not answer in this time is stuck (its UI thread in a plug-in call, or stopped) and is
+// ended.
+constexpr std::chrono::seconds kHandOverTimeout{3};
+// How long an old instance may take to end once it was told to; then it is killed, since two
+// instances must never run side by side.
+constexpr std::chrono::seconds kEndPatience{3};
 // How long a stopped or hung elder is given to end on SIGTERM before SIGKILL.
 constexpr std::chrono::seconds kEndElderTimeout{2};
 constexpr std::chrono::milliseconds kEndElderPoll{20};
@@ -52,8 +57,6 @@ void EndSilentElder(pid_t elder) {
         ::kill(elder, SIGKILL);
     }
 }
-constexpr int kHandOverPolls = 50;
-constexpr std::chrono::milliseconds kHandOverPollInterval{20};
 
 void RemoveSocket(const std::filesystem::path& socket) {
     std::error_code ignored;
@@ -106,16 +109,16 @@ bool CDurmetApp::InitInstance() {
         // Two starts at the same moment take turns from the hand-over to the writing of "HWND",
         // so that exactly one instance remains and the previous run is merged once.
         const FileLock startLock(DataFolder / ".veltaro.lock");
-        const std::optional<int> previous = HandOverFromPreviousInstance();
+        AwaitEndOf(HandOverFromPreviousInstance());
         ReadLanguage();
         QtTexts.Use(AppLanguage);
-        if (previous) {
-            WaitForPreviousInstanceToClear(*previous);
-        }
         CreateMainWindow();
         ListenForCommands();
         ReportIfUnsaved(Settings().WriteDword("HWND", static_cast<std::uint32_t>(::getpid())));
     }
+    // No plug-in code runs while the start lock is held: a plug-in that hangs must not hold up
+    // the next start.
+    mainWindow_->StartPlugins();
     ::malloc_trim(0);
     return true;
 }
@@ -150,23 +153,24 @@ void CDurmetApp::ReadBackground() {
     }
 }
 
-// Asks the running instance to exit; its id when one answered, i.e. it has run its exit steps. It
-// is the one in "HWND", or, when the settings can't tell (unwritable, missing, stale), whichever
-// instance socket answers: one instance must not depend on a writable settings file. Sockets that
-// nobody answers were left by a killed instance and go.
-std::optional<int> CDurmetApp::HandOverFromPreviousInstance() {
+// Asks the running instance to exit; the ids of the live instances that were asked. It is the one
+// in "HWND", or, when the settings can't tell (unwritable, missing, stale), whichever instance
+// socket answers: one instance must not depend on a writable settings file. Sockets that nobody
+// answers were left by a killed instance and go; an instance that listens but does not answer
+// is ended.
+std::vector<int> CDurmetApp::HandOverFromPreviousInstance() {
     const auto recorded = static_cast<int>(settings_->ReadFourBytes("HWND").value_or(0));
     // Tightened or made anew before the search, so that the search sees the folder this start
     // will listen in.
     PrepareInstanceFolder(RuntimeDir());
-    std::optional<int> handedOver;
+    std::vector<int> asked;
     for (const int id : InstanceCandidates(RuntimeDir(), recorded, ::getpid())) {
         const std::filesystem::path socket = InstanceSocketPath(RuntimeDir(), id);
         const InstanceReply reply = AskInstance(socket, kCommandExit, kHandOverTimeout,
                                                 GiveUpOnSilentListener(ProgramNameOf(::getpid())));
         switch (reply.outcome) {
             case SendOutcome::Answered:
-                handedOver = id;
+                asked.push_back(id);
                 break;
             case SendOutcome::NobodyListening:
                 RemoveSocket(socket);
@@ -177,24 +181,28 @@ std::optional<int> CDurmetApp::HandOverFromPreviousInstance() {
                 break;
             case SendOutcome::NoAnswer:
                 EndSilentListener(socket, reply.listener);
+                asked.push_back(id);
                 break;
         }
     }
-    return handedOver;
+    return asked;
 }
 
-// Until "HWND" is cleared, or, where the settings can't be written, the old instance's socket is
-// gone.
-void CDurmetApp::WaitForPreviousInstanceToClear(int previous) {
-    const std::filesystem::path socket = InstanceSocketPath(RuntimeDir(), previous);
-    for (int poll = 0; poll < kHandOverPolls; ++poll) {
-        std::this_thread::sleep_for(kHandOverPollInterval);
-        std::error_code ignored;
-        if (settings_->ReadFourBytes("HWND").value_or(0) == 0 ||
-            !std::filesystem::exists(socket, ignored)) {
-            return;
-        }
+// Every instance holds the instance lock until its process is gone, its plug-ins' last calls
+// included: only then does the marker of a plug-in call it left tell the truth, and only then may
+// this one run. One that does not end in time is killed.
+void CDurmetApp::AwaitEndOf(const std::vector<int>& previous) {
+    const std::filesystem::path lockFile = DataFolder / ".veltaro.instance.lock";
+    instanceLock_ = std::make_unique<FileLock>(lockFile, kEndPatience);
+    if (instanceLock_->Held()) {
+        return;
     }
+    for (const int id : previous) {
+        ReportProblemOnce("stuck-instance", "the running Veltaro (process " + std::to_string(id) +
+                                                ") did not end when asked; it is killed");
+        ::kill(id, SIGKILL);
+    }
+    instanceLock_ = std::make_unique<FileLock>(lockFile, kEndPatience);
 }
 
 void CDurmetApp::ReadLanguage() {
@@ -218,7 +226,10 @@ void CDurmetApp::ListenForCommands() {
     const std::filesystem::path socket = InstanceSocketPath(RuntimeDir(), ::getpid());
     if (std::unique_ptr<InstanceListener> listener = InstanceListener::Listen(socket)) {
         instanceServer_ = std::make_unique<InstanceServer>(
-            std::move(listener), [this](int command) { return mainWindow_->OnCommand(command); });
+            std::move(listener), [this](int command, const std::string& activationToken) {
+                AcceptActivationToken(activationToken);
+                return mainWindow_->OnCommand(command);
+            });
     }
 }
 

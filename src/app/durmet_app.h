@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/qt_translations.h"
 #include "platform/settings_store.h"
@@ -11,6 +12,7 @@
 namespace veltaro {
 
 class CDurmetDlg;
+class FileLock;
 class InstanceServer;
 class SessionEndWatcher;
 
@@ -44,13 +46,14 @@ private:
     void RegisterLogonEntry(const std::string& programPath);
     void WriteFixedSettings();
     void ReadBackground();
-    std::optional<int> HandOverFromPreviousInstance();
-    void WaitForPreviousInstanceToClear(int previous);
+    std::vector<int> HandOverFromPreviousInstance();
+    void AwaitEndOf(const std::vector<int>& previous);
     void ReadLanguage();
     void CreateMainWindow();
     void ListenForCommands();
 
     std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<FileLock> instanceLock_;
     std::unique_ptr<CDurmetDlg> mainWindow_;
     std::unique_ptr<InstanceServer> instanceServer_;
     std::unique_ptr<SessionEndWatcher> sessionEndWatcher_;

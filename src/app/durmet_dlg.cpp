@@ -25,11 +25,13 @@
 #include "calendar/holidays.h"
 #include "platform/boot_tag.h"
 #include "platform/desktop_power_control.h"
+#include "platform/exit_watchdog.h"
 #include "platform/problem_report.h"
 #include "platform/program_folder.h"
 #include "platform/time_zone_watch.h"
 #include "platform/xdg_folders.h"
 #include "plugins/plugin_folders.h"
+#include "plugins/plugin_state_files.h"
 #include "plugins/shared_library_plugin.h"
 #include "recorder/data_files.h"
 #include "recorder/heartbeat.h"
@@ -37,20 +39,33 @@
 #include "recorder/run_log.h"
 #include "remind/remind_file.h"
 #include "tray/menu_commands.h"
+#include "tray/tray_texts.h"
 #include "web/page_address.h"
 #include "xml/data_document.h"
 
 namespace veltaro {
+namespace {
+
+// A plug-in call that runs this long, and still runs this long after the program was told to
+// end, is taken as one that never returns.
+constexpr std::chrono::milliseconds kStuckPluginCall{500};
+
+PluginStateFiles PluginFiles() {
+    return PluginStateFilesIn(DefaultSettingsPath().parent_path());
+}
+
+}  // namespace
 
 CDurmetDlg* MainWindowPtr = nullptr;
 
 CDurmetDlg::CDurmetDlg(CDurmetApp& app)
     : app_(app),
       power_(std::make_unique<DesktopPowerControl>(QDBusConnection::systemBus(),
-                                                   QDBusConnection::sessionBus())) {
+                                                   QDBusConnection::sessionBus())),
+      pluginCalls_(PluginFiles().callMarker) {
     MainWindowPtr = this;
     KeepModalWindowsAboveMainWindow(*this);
-    RegisterPluginFiles();
+    WatchExit();
     setWindowTitle(QStringLiteral("Veltaro"));
     QApplication::setWindowIcon(AppIcon());
     setWindowIcon(AppIcon());
@@ -60,12 +75,33 @@ CDurmetDlg::~CDurmetDlg() {
     if (!exited_) {
         // Destroyed without the Exit command (the event loop ended otherwise): the threads must
         // still not outlive the state they use.
-        ExitFlag.Set();
-        for (std::thread& thread : ThreadHandles) {
-            thread.join();
+        exitWatchdog_->Arm();
+        if (pluginDiscovery_) {
+            pluginDiscovery_->Stop();
         }
+        SaveRunAndSettings();
     }
+    Plugins.UnloadPlugins();
+    exitWatchdog_.reset();
     MainWindowPtr = nullptr;
+}
+
+// From the end request on, a plug-in call that does not return no longer holds the program: the
+// run's state and the settings are saved and the process ends; the call's marker stays, so the
+// next start leaves that plug-in out.
+void CDurmetDlg::WatchExit() {
+    exitWatchdog_ = std::make_unique<ExitWatchdog>(
+        [this] {
+            const auto running = pluginCalls_.RunningFor();
+            return running && *running >= kStuckPluginCall;
+        },
+        [this] {
+            ReportProblemOnce("stuck-plugin",
+                              "a plug-in call does not return; Veltaro ends without it and leaves "
+                              "that plug-in out from the next start");
+            SaveRunAndSettings();
+        },
+        kStuckPluginCall);
 }
 
 bool CDurmetDlg::OnInitDialog() {
@@ -79,24 +115,66 @@ bool CDurmetDlg::OnInitDialog() {
     LoadRemindPlans();
     StartReminders();
     WatchTimeZone();
-    StartPluginDiscovery();
     return true;
+}
+
+void CDurmetDlg::StartPlugins() {
+    SkipPluginThatEndedTheLastRun();
+    pluginStatus_ = std::make_unique<PluginStatusFile>(PluginFiles().status);
+    RegisterPluginFiles();
+    StartPluginDiscovery();
+}
+
+// A marker left behind names the call during which the last run ended: that library is not
+// called again while it is the same file.
+void CDurmetDlg::SkipPluginThatEndedTheLastRun() {
+    skippedPlugins_ = PluginSkipList::Load(PluginFiles().skipList);
+    const std::optional<PluginCall> left = pluginCalls_.TakeLeftBehind();
+    if (!left) {
+        return;
+    }
+    skippedPlugins_.Add(*left);
+    if (!skippedPlugins_.Save()) {
+        ReportProblemOnce("skip-list", "cannot save the list of skipped plug-ins in " +
+                                           PluginFiles().skipList.string());
+    }
+    const std::string name = left->library.path.filename().string();
+    ReportProblemOnce("skipped:" + left->library.path.string(),
+                      "plug-in " + left->library.path.string() +
+                          " is left out: " + SkipReason(*left) + "; `veltaro-cli plugins --retry " +
+                          name + "` tries it again");
+    tray_->Notify(QStringLiteral("Veltaro"),
+                  QString::fromStdString(PluginSkippedText(name, left->call, app_.AppLanguage)));
+}
+
+std::optional<LibraryIdentity> CDurmetDlg::CallablePlugin(const std::filesystem::path& file) {
+    if (const std::string refusal = RefusalOfPluginFile(file); !refusal.empty()) {
+        pluginStatus_->Record({file, PluginOutcome::kRefused, refusal});
+        return std::nullopt;
+    }
+    const std::optional<LibraryIdentity> identity = IdentityOfLibrary(file);
+    if (!identity) {
+        return std::nullopt;
+    }
+    if (const PluginCall* skipped = skippedPlugins_.Find(*identity)) {
+        pluginStatus_->Record({file, PluginOutcome::kSkipped, SkipReason(*skipped)});
+        return std::nullopt;
+    }
+    return identity;
 }
 
 // Beside the program when its folder takes the data files (a build or a portable copy), else the
 // installed plug-ins and the user's own.
 std::vector<std::filesystem::path> CDurmetDlg::PluginFolders() const {
-    const bool programFolderWritable =
-        std::filesystem::path(app_.ProgramDirectory) == app_.DataFolder;
-    return veltaro::PluginFolders(app_.ProgramDirectory, programFolderWritable, DataHome());
+    return PluginFoldersOfProgram(app_.ProgramDirectory, app_.DataFolder, DataHome());
 }
 
 // Each plug-in library registers itself at every start, so that a copied one needs no installer.
 void CDurmetDlg::RegisterPluginFiles() {
     for (const std::filesystem::path& file : ListPluginFiles(PluginFolders())) {
-        // A refused file is reported by the search that follows.
-        if (RefusalOfPluginFile(file).empty()) {
-            RegisterPluginLibrary(file);
+        // A refused file is reported on stderr by the search that follows.
+        if (const std::optional<LibraryIdentity> library = CallablePlugin(file)) {
+            RegisterPluginLibrary(*library, pluginCalls_);
         }
     }
 }
@@ -104,11 +182,23 @@ void CDurmetDlg::RegisterPluginFiles() {
 void CDurmetDlg::StartPluginDiscovery() {
     pluginDiscovery_ = std::make_unique<PluginDiscovery>(
         PluginFolders(), [this](const std::filesystem::path& file) {
-            if (std::unique_ptr<Plugin> plugin = LoadPluginLibrary(file)) {
-                Plugins.AddPlugin(std::move(plugin), app_.AppLanguage);
+            if (const std::optional<LibraryIdentity> library = CallablePlugin(file)) {
+                LoadPlugin(*library);
             }
         });
+    connect(pluginDiscovery_.get(), &PluginDiscovery::searchEnded, tray_.get(),
+            &TrayHost::PluginsKnown);
     pluginDiscovery_->Start();
+}
+
+void CDurmetDlg::LoadPlugin(const LibraryIdentity& library) {
+    PluginLoad load = LoadPluginLibrary(library, pluginCalls_);
+    if (!load.plugin) {
+        pluginStatus_->Record({library.path, PluginOutcome::kNotLoaded, load.notLoaded});
+        return;
+    }
+    Plugins.AddPlugin(std::move(load.plugin), app_.AppLanguage);
+    pluginStatus_->Record({library.path, PluginOutcome::kLoaded, {}});
 }
 
 void CDurmetDlg::ReadChimeSetting() {
@@ -262,7 +352,11 @@ int CDurmetDlg::OnCommand(int command) {
             hide();
             break;
         case kCommandChime:
-            ToggleChime();
+            SetChime(!RemindOnHour);
+            break;
+        case kCommandChimeOn:
+        case kCommandChimeOff:
+            SetChime(command == kCommandChimeOn);
             break;
         default:
             // The tool windows (32793, 32805) are in the menu already; they act once their windows
@@ -276,8 +370,9 @@ void CDurmetDlg::RunPowerCommand(PowerCommand command) {
     veltaro::RunPowerCommand(*power_, command);
 }
 
-void CDurmetDlg::ToggleChime() {
-    RemindOnHour = !RemindOnHour;
+void CDurmetDlg::SetChime(bool on) {
+    RemindOnHour = on;
+    tray_->Refresh();
 }
 
 // Windows opened later and the next menu pick the language up by themselves; what is shown now is
@@ -285,9 +380,9 @@ void CDurmetDlg::ToggleChime() {
 void CDurmetDlg::SetLanguage(int language) {
     app_.AppLanguage = language;
     app_.QtTexts.Use(language);
+    Plugins.SetPluginLanguage(language);
     tray_->Refresh();
     RetranslateHistory();
-    Plugins.SetPluginLanguage(language);
 }
 
 void CDurmetDlg::OpenUsageWindow() {
@@ -391,25 +486,33 @@ void CDurmetDlg::ExitProgram() {
         return;
     }
     exited_ = true;
+    exitWatchdog_->Arm();
     CloseOpenToolWindows();
     // An open alert was closed above, unanswered: its action is not carried out.
     remind_->Stop();
-    ExitFlag.Set();
-    // Plug-ins go before the threads are waited for, as their search does.
     if (pluginDiscovery_) {
         pluginDiscovery_->Stop();
     }
+    // What must not be lost is saved before any plug-in is called again: a plug-in whose
+    // Uninitialize never returns costs nothing then.
+    SaveRunAndSettings();
     Plugins.UnloadPlugins();
     // The tray removes its icon as it ends.
     tray_.reset();
-    for (std::thread& thread : ThreadHandles) {
-        thread.join();
-    }
-    ThreadHandles.clear();
     RemindSchedule.clear();
     hide();
-    SaveSettings();
     QCoreApplication::quit();
+}
+
+void CDurmetDlg::SaveRunAndSettings() {
+    std::call_once(savedOnce_, [this] {
+        ExitFlag.Set();
+        for (std::thread& thread : ThreadHandles) {
+            thread.join();
+        }
+        ThreadHandles.clear();
+        SaveSettings();
+    });
 }
 
 void CDurmetDlg::SaveSettings() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "platform/clock.h"
 #include "platform/exit_signal.h"
 #include "platform/power_control.h"
+#include "plugins/plugin_call_marker.h"
 #include "plugins/plugin_host.h"
+#include "plugins/plugin_skip_list.h"
+#include "plugins/plugin_status.h"
 #include "recorder/past_runs.h"
 #include "recorder/run_log.h"
 #include "recorder/run_record.h"
@@ -23,6 +27,7 @@
 namespace veltaro {
 
 class CDurmetApp;
+class ExitWatchdog;
 class TrayHost;
 class MainWindowView;
 class PluginDiscovery;
@@ -39,8 +44,11 @@ public:
     explicit CDurmetDlg(CDurmetApp& app);
     ~CDurmetDlg() override;
 
-    // The start-up steps of the window; it stays hidden.
+    // The start-up steps of the window; it stays hidden. The run log and the heartbeat come first;
+    // no plug-in code runs here.
     bool OnInitDialog();
+    // Registers and loads the plug-ins, leaving out those that brought the program down before.
+    void StartPlugins();
     // Carries out a menu command; the result goes back to whoever sent it. A command that opens a
     // window returns once the opening is queued, so its sender does not wait for the window.
     int OnCommand(int command);
@@ -84,8 +92,13 @@ private:
     // The window's content, made when it is first shown.
     void CreateView();
     void SaveSettings();
+    // Stops the worker threads (the heartbeat writes the run's state as it ends) and saves the
+    // settings; once, whichever thread comes first: the exit, or the watchdog when the exit is
+    // stuck in a plug-in call.
+    void SaveRunAndSettings();
+    void WatchExit();
     void RunPowerCommand(PowerCommand command);
-    void ToggleChime();
+    void SetChime(bool on);
     void SetLanguage(int language);
     void OpenAboutBox();
     void OpenUsageWindow();
@@ -98,8 +111,13 @@ private:
     void OpenRemindEditor();
     void CloseOpenToolWindows();
     std::vector<std::filesystem::path> PluginFolders() const;
+    void SkipPluginThatEndedTheLastRun();
+    // The identity of a plug-in file that may be called; nullopt (and its status recorded) when
+    // it is refused or skipped.
+    std::optional<LibraryIdentity> CallablePlugin(const std::filesystem::path& file);
     void RegisterPluginFiles();
     void StartPluginDiscovery();
+    void LoadPlugin(const LibraryIdentity& library);
 
     CDurmetApp& app_;
     SystemClock clock_;
@@ -118,6 +136,12 @@ private:
     bool exited_ = false;
     MainWindowView* view_ = nullptr;
     std::unique_ptr<PluginDiscovery> pluginDiscovery_;
+    // The plug-ins are let go in the destructor's body, while it still exists.
+    PluginCallMarker pluginCalls_;
+    PluginSkipList skippedPlugins_;
+    std::unique_ptr<PluginStatusFile> pluginStatus_;
+    std::once_flag savedOnce_;
+    std::unique_ptr<ExitWatchdog> exitWatchdog_;
     bool placed_ = false;
 };
 

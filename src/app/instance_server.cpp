@@ -38,7 +38,7 @@ void InstanceServer::readCommand(std::shared_ptr<InstanceConnection> connection,
     readable->setEnabled(false);
     readable->parent()->deleteLater();
     if (progress == InstanceConnection::Progress::Complete) {
-        connection->Answer(handler_(connection->Command()));
+        connection->Answer(handler_(connection->Command(), connection->ActivationToken()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/instance_channel.h"
 
@@ -19,7 +20,8 @@ class InstanceServer : public QObject {
     Q_OBJECT
 
 public:
-    using CommandHandler = std::function<int(int command)>;
+    // The command and the activation token that came with it (empty when none did).
+    using CommandHandler = std::function<int(int command, const std::string& activationToken)>;
     static constexpr std::chrono::milliseconds kCommandDeadline{1000};
 
     InstanceServer(std::unique_ptr<InstanceListener> listener, CommandHandler handler,

@@ -25,6 +25,7 @@ void PluginDiscovery::Start() {
         for (const std::filesystem::path& file : TrustedFiles()) {
             load_(file);
         }
+        QMetaObject::invokeMethod(this, &PluginDiscovery::searchEnded, Qt::QueuedConnection);
     }
 }
 
@@ -58,6 +59,7 @@ void PluginDiscovery::Search() {
             return;
         }
     }
+    QMetaObject::invokeMethod(this, &PluginDiscovery::searchEnded, Qt::QueuedConnection);
 }
 
 bool PluginDiscovery::HandOver(const std::filesystem::path& file) {

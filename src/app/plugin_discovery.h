@@ -12,7 +12,8 @@ namespace veltaro {
 
 // Looks for plug-in libraries on a thread of its own and hands each one found to the UI thread,
 // one at a time: `load` runs there (plug-in objects live on the UI thread), and the search waits
-// for it before it goes on. Stop ends the search at once, also while it waits.
+// for it before it goes on; `searchEnded` follows the last one, also when none was found. Stop ends
+// the search at once, also while it waits.
 class PluginDiscovery : public QObject {
     Q_OBJECT
 
@@ -25,6 +26,10 @@ public:
 
     void Start();
     void Stop();
+
+signals:
+    // On the UI thread, once every plug-in found was loaded: the menu may now be shown.
+    void searchEnded();
 
 private:
     // The plug-in files that may be loaded; a refused one is reported once.

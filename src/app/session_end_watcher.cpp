@@ -7,15 +7,20 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "platform/exit_watchdog.h"
+
 namespace veltaro {
 namespace {
 
 // The self-pipe: a signal handler may only write a byte; the UI thread reads it.
 int signalPipe[2] = {-1, -1};
 
+// The watchdog hears the signal too: the UI thread may be stuck in a plug-in call and never read
+// the pipe.
 void OnTerminationSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    ArmExitWatchdog();
 }
 
 }  // namespace

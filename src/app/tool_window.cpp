@@ -28,6 +28,15 @@ void KeepModalWindowsAboveMainWindow(QWidget& mainWindow) {
                      });
 }
 
+void AcceptActivationToken(const std::string& token) {
+    // Qt's Wayland shell takes the token from XDG_ACTIVATION_TOKEN at the next activation request
+    // and clears it there (as its tray item does with a tray's ProvideXdgActivationToken): the
+    // only route to xdg_activation_v1.activate without Qt's private API. Elsewhere it is unused.
+    if (!token.empty()) {
+        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+    }
+}
+
 void BringForward(QWidget& window) {
     if (window.isMinimized()) {
         window.showNormal();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <string>
 
 namespace veltaro {
 
@@ -17,6 +18,10 @@ QWidget* ToolWindowParent();
 
 // Shows `window` above the others with the keyboard, as far as the window manager allows.
 void BringForward(QWidget& window);
+
+// Lets the next BringForward on Wayland use `token` (from xdg-activation: a launcher's, the
+// companion's), without which the compositor keeps the window where it is. Empty: nothing changes.
+void AcceptActivationToken(const std::string& token);
 
 // While a tool window is modal, the main window is disabled: whenever the main window takes the
 // keyboard (shown, clicked, or focused by the compositor as it maps), the tool window is brought

@@ -1,6 +1,7 @@
 #include "app/tray_host.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QMenu>
@@ -15,8 +16,12 @@
 #include "app/durmet_app.h"
 #include "app/durmet_dlg.h"
 #include "app/menu_pictures.h"
+#include "platform/atomic_file.h"
+#include "platform/problem_report.h"
 #include "platform/process_memory.h"
+#include "platform/xdg_folders.h"
 #include "tray/clock_schedule.h"
+#include "tray/plugin_item_list.h"
 #include "tray/tray_texts.h"
 
 namespace veltaro {
@@ -25,22 +30,28 @@ namespace {
 // A panel starting with the session may take a moment; only then is a missing tray worth a word.
 constexpr int kTrayGraceMs = 3000;
 
-QImage ClockImage(const ClockPicture& picture) {
-    QImage image(ClockPicture::kSize, ClockPicture::kSize, QImage::Format_ARGB32);
-    for (int y = 0; y < ClockPicture::kSize; ++y) {
-        std::memcpy(image.scanLine(y), picture.Pixels().data() + y * ClockPicture::kSize,
-                    ClockPicture::kSize * sizeof(std::uint32_t));
+// The clock at every offered size: a panel picks the one for its slot and scale.
+QIcon ClockIcon(const ClockPicture& picture) {
+    QIcon icon;
+    for (const int size : kTrayIconSizes) {
+        const std::vector<std::uint32_t> pixels = ScaledClockPixels(picture, size);
+        QImage image(size, size, QImage::Format_ARGB32);
+        for (int y = 0; y < size; ++y) {
+            std::memcpy(image.scanLine(y), pixels.data() + static_cast<std::ptrdiff_t>(y) * size,
+                        static_cast<std::size_t>(size) * sizeof(std::uint32_t));
+        }
+        icon.addPixmap(QPixmap::fromImage(image));
     }
-    return image;
+    return icon;
 }
 
-// Equal captions, commands and nesting: the menu can be updated instead of built anew.
-bool SameShape(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const MenuItem& x, const MenuItem& y) {
-                          return x.kind == y.kind && x.command == y.command &&
-                                 x.caption == y.caption && SameShape(x.children, y.children);
-                      });
+// The same items in the same nesting: the menu can be updated in place, keeping every item's id
+// for a panel that draws it from D-Bus. Captions, check marks and pictures may differ.
+bool SameItems(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const MenuItem& x, const MenuItem& y) {
+            return x.kind == y.kind && x.command == y.command && SameItems(x.children, y.children);
+        });
 }
 
 QIcon ItemIcon(const MenuItem& item) {
@@ -60,6 +71,18 @@ void ShowItemState(QAction& action, const MenuItem& item) {
     action.setIcon(ItemIcon(item));
 }
 
+// Each change reaches a panel as one ItemsPropertiesUpdated: only what differs from `shown` is set
+// (QAction ignores equal texts, states and check marks, but not an equal picture).
+void ShowItemChanges(QAction& action, const MenuItem& item, const MenuItem& shown) {
+    action.setText(QString::fromStdString(item.caption));
+    action.setCheckable(item.checked);
+    action.setChecked(item.checked);
+    action.setEnabled(item.enabled);
+    if (item.bitmap != shown.bitmap || item.picture != shown.picture) {
+        action.setIcon(ItemIcon(item));
+    }
+}
+
 }  // namespace
 
 TrayHost::TrayHost(CDurmetDlg& window, CDurmetApp& app, const Clock& clock)
@@ -71,6 +94,11 @@ TrayHost::TrayHost(CDurmetDlg& window, CDurmetApp& app, const Clock& clock)
                 [this](const QString& summary, const QString& body) {
                     if (icon_ != nullptr) {
                         icon_->showMessage(summary, body, QSystemTrayIcon::Information, 10000);
+                    } else {
+                        ReportProblemOnce("chime",
+                                          "no notification service and no tray: the hourly chime "
+                                          "can't be shown (veltaro-cli open chime-off turns it "
+                                          "off)");
                     }
                 }),
       menu_(std::make_unique<QMenu>()) {
@@ -89,8 +117,9 @@ void TrayHost::Start() {
     }
     const std::int64_t now = clock_.NowSeconds();
     ShowTime(now);
-    Aim(now);
-    connect(&availability_, &TrayAvailability::appeared, this, &TrayHost::OnTrayAppeared);
+    Aim(FirstClockWake(now));
+    UpdateMenu();
+    connect(&availability_, &TrayAvailability::appeared, this, &TrayHost::ShowIconWhenReady);
     availability_.Start();
     QTimer::singleShot(kTrayGraceMs, this, &TrayHost::ReportMissingTray);
 }
@@ -102,18 +131,29 @@ void TrayHost::Stop() {
     notifier_.CloseShown();
     delete icon_;
     icon_ = nullptr;
+    if (publishedPluginItems_) {
+        std::error_code ignored;
+        std::filesystem::remove(PluginItemListPath(RuntimeDir(), ::getpid()), ignored);
+        publishedPluginItems_.reset();
+    }
 }
 
-void TrayHost::OnTrayAppeared() {
-    if (icon_ != nullptr) {
+void TrayHost::PluginsKnown() {
+    pluginsKnown_ = true;
+    UpdateMenu();
+    ShowIconWhenReady();
+}
+
+// A panel lays out the menu it reads first: the icon waits for the plug-ins' items, so that its
+// menu is whole from the start.
+void TrayHost::ShowIconWhenReady() {
+    if (icon_ != nullptr || !pluginsKnown_ || !availability_.HasAppeared()) {
         return;
     }
     icon_ = new QSystemTrayIcon(this);
-    icon_->setIcon(QIcon(QPixmap::fromImage(ClockImage(shownPicture_))));
+    icon_->setIcon(ClockIcon(shownPicture_));
     icon_->setToolTip(shownToolTip_);
     icon_->setContextMenu(menu_.get());
-    RenderMenu(
-        BuildTrayMenu({app_.AppLanguage, window_.RemindOnHour}, window_.Plugins.BuildMenuItems()));
     connect(icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger) {
@@ -127,7 +167,11 @@ void TrayHost::ReportMissingTray() {
     if (!availability_.HasAppeared()) {
         std::fputs(
             "Veltaro: no system tray yet; the clock icon appears when a panel with a tray starts. "
-            "Every command is reachable with `veltaro-cli open`.\n",
+            "Meanwhile `veltaro-cli open` runs the tray menu's commands: the windows (show, "
+            "calendar, process, remind, about, usage), the power commands (logoff, restart, "
+            "shutdown, lock, hibernate, standby, monitor-off), the language (chinese, english), "
+            "the chime (chime-on, chime-off) and exit; the desktop's launcher shows the main "
+            "window.\n",
             stderr);
     }
 }
@@ -143,7 +187,7 @@ void TrayHost::OnClockTimer() {
                 Chime(aimedAt_);
             }
             TrimMemory(aimedAtTopOfHour_);
-            Aim(shown);
+            Aim(NextClockWake(shown));
             break;
         }
         case WallClockTimer::Outcome::ClockChanged:
@@ -157,11 +201,10 @@ void TrayHost::OnClockTimer() {
 void TrayHost::ClockChanged() {
     const std::int64_t now = clock_.NowSeconds();
     ShowTime(now);
-    Aim(now);
+    Aim(NextClockWake(now));
 }
 
-void TrayHost::Aim(std::int64_t fromSeconds) {
-    const ClockWake wake = NextClockWake(fromSeconds);
+void TrayHost::Aim(const ClockWake& wake) {
     aimedAt_ = wake.atSeconds;
     aimedAtTopOfHour_ = wake.topOfHour;
     timer_.Arm(aimedAt_);
@@ -169,6 +212,24 @@ void TrayHost::Aim(std::int64_t fromSeconds) {
 
 void TrayHost::Refresh() {
     ShowTime(shownAt_);
+    UpdateMenu();
+}
+
+void TrayHost::UpdateMenu() {
+    const std::vector<MenuItem> pluginItems = window_.Plugins.BuildMenuItems();
+    PublishPluginItems(pluginItems);
+    RenderMenu(BuildTrayMenu({app_.AppLanguage, window_.RemindOnHour}, pluginItems));
+}
+
+// For `veltaro-cli open plugins`: the list beside the instance socket, written when it changed.
+void TrayHost::PublishPluginItems(const std::vector<MenuItem>& pluginItems) {
+    const std::string text = PluginItemListText(ListPluginItems(pluginItems));
+    if (text == publishedPluginItems_) {
+        return;
+    }
+    if (ReplaceFileAtomically(PluginItemListPath(RuntimeDir(), ::getpid()), text, 0600)) {
+        publishedPluginItems_ = text;
+    }
 }
 
 void TrayHost::ShowTime(std::int64_t atSeconds) {
@@ -182,7 +243,7 @@ void TrayHost::ShowTime(std::int64_t atSeconds) {
     shownToolTip_ = toolTip;
     // Each push costs the panel a redraw: only what changed goes out.
     if (icon_ != nullptr && newPicture) {
-        icon_->setIcon(QIcon(QPixmap::fromImage(ClockImage(picture))));
+        icon_->setIcon(ClockIcon(picture));
     }
     if (icon_ != nullptr && newToolTip) {
         icon_->setToolTip(toolTip);
@@ -207,8 +268,9 @@ void TrayHost::TrimMemory(bool topOfHour) {
 
 void TrayHost::OnMenuAboutToShow() {
     ++window_.MenuOpenCount;
-    RenderMenu(
-        BuildTrayMenu({app_.AppLanguage, window_.RemindOnHour}, window_.Plugins.BuildMenuItems()));
+    // The update pass asks the plug-ins' names again; a panel already popping the menu up gets
+    // only the items that changed.
+    UpdateMenu();
     ApplyMenuBackground();
 }
 
@@ -217,8 +279,8 @@ void TrayHost::OnMenuAboutToHide() {
 }
 
 void TrayHost::RenderMenu(const std::vector<MenuItem>& items) {
-    if (SameShape(items, renderedMenu_)) {
-        UpdateMenuInPlace(*menu_, items);
+    if (SameItems(items, renderedMenu_)) {
+        UpdateMenuInPlace(*menu_, items, renderedMenu_);
     } else {
         menu_->clear();
         FillMenu(*menu_, items);
@@ -261,16 +323,18 @@ void TrayHost::AddCommand(QMenu& menu, const MenuItem& item) {
     }
 }
 
-void TrayHost::UpdateMenuInPlace(QMenu& menu, const std::vector<MenuItem>& items) {
+void TrayHost::UpdateMenuInPlace(QMenu& menu, const std::vector<MenuItem>& items,
+                                 const std::vector<MenuItem>& shown) {
     const QList<QAction*> actions = menu.actions();
     for (std::size_t index = 0; index < items.size(); ++index) {
         QAction& action = *actions[static_cast<qsizetype>(index)];
         const MenuItem& item = items[index];
-        if (item.kind == MenuItemKind::Command) {
-            ShowItemState(action, item);
-        } else if (item.kind == MenuItemKind::Submenu) {
-            action.setIcon(ItemIcon(item));
-            UpdateMenuInPlace(*action.menu(), item.children);
+        if (item.kind == MenuItemKind::Separator) {
+            continue;
+        }
+        ShowItemChanges(action, item, shown[index]);
+        if (item.kind == MenuItemKind::Submenu) {
+            UpdateMenuInPlace(*action.menu(), item.children, shown[index].children);
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/chime_notifier.h"
@@ -11,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/wall_clock_timer.h"
 #include "tray/clock_picture.h"
+#include "tray/clock_schedule.h"
 #include "tray/tray_menu.h"
 
 class QMenu;
@@ -23,8 +26,9 @@ class CDurmetApp;
 class CDurmetDlg;
 
 // The program's face in the panel, on the UI thread: the clock icon and its tooltip, pushed only
-// when they change; the menu, built from its table each time it opens; the hourly chime. The icon
-// is made once a tray exists, however late the panel starts.
+// when they change; the menu, built from its table and updated in place when it opens or its state
+// changes; the hourly chime. The icon is made once a tray exists, however late the panel starts,
+// and the plug-ins are loaded.
 class TrayHost : public QObject {
     Q_OBJECT
 
@@ -33,7 +37,9 @@ public:
     ~TrayHost() override;
 
     void Start();
-    // Shows the texts again in the current language.
+    // Every plug-in is loaded: the menu is whole and may be shown.
+    void PluginsKnown();
+    // Shows the texts, check marks and plug-in items again as they are now.
     void Refresh();
     // Removes the icon and any chime still shown; nothing of the tray runs afterwards.
     void Stop();
@@ -43,10 +49,12 @@ public:
     void Notify(const QString& summary, const QString& body);
 
 private:
-    void OnTrayAppeared();
+    void ShowIconWhenReady();
+    void UpdateMenu();
+    void PublishPluginItems(const std::vector<MenuItem>& pluginItems);
     void ReportMissingTray();
     void OnClockTimer();
-    void Aim(std::int64_t fromSeconds);
+    void Aim(const ClockWake& wake);
     void ShowTime(std::int64_t atSeconds);
     void Chime(std::int64_t hourSeconds);
     void TrimMemory(bool topOfHour);
@@ -55,7 +63,8 @@ private:
     void RenderMenu(const std::vector<MenuItem>& items);
     void FillMenu(QMenu& menu, const std::vector<MenuItem>& items);
     void AddCommand(QMenu& menu, const MenuItem& item);
-    void UpdateMenuInPlace(QMenu& menu, const std::vector<MenuItem>& items);
+    void UpdateMenuInPlace(QMenu& menu, const std::vector<MenuItem>& items,
+                           const std::vector<MenuItem>& shown);
     void ApplyMenuBackground();
 
     CDurmetDlg& window_;
@@ -68,12 +77,14 @@ private:
     std::int64_t aimedAt_ = 0;
     bool aimedAtTopOfHour_ = false;
     std::int64_t shownAt_ = 0;
+    bool pluginsKnown_ = false;
 
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon* icon_ = nullptr;
     ClockPicture shownPicture_;
     QString shownToolTip_;
     std::vector<MenuItem> renderedMenu_;
+    std::optional<std::string> publishedPluginItems_;
     QString menuBackground_;
 };
 

@@ -49,6 +49,8 @@ private:
             ReadYears(parsed);
         } else if (argument == "--expand" && accepted_.years) {
             ReadExpandYears(parsed);
+        } else if (argument == "--retry" && accepted_.retry) {
+            ReadRetry(parsed);
         } else if (!ReadFlag(argument, parsed)) {
             ReadOther(argument, parsed);
         }
@@ -87,11 +89,18 @@ private:
         }
     }
 
-    void ReadDataFolder(CommandArguments& parsed) {
+    // The value of an option that needs a non-empty one; else nullptr, and `problem` is the error.
+    const std::string* TakeNonEmptyValue(const char* problem, CommandArguments& parsed) {
         const std::string* value = TakeValue();
         if (value == nullptr || value->empty()) {
-            parsed.error = "--data-dir needs a folder";
-        } else {
+            parsed.error = problem;
+            return nullptr;
+        }
+        return value;
+    }
+
+    void ReadDataFolder(CommandArguments& parsed) {
+        if (const std::string* value = TakeNonEmptyValue("--data-dir needs a folder", parsed)) {
             parsed.dataFolder = *value;
         }
     }
@@ -104,6 +113,13 @@ private:
             parsed.language = *value == "zh" ? kLanguageChinese : kLanguageEnglish;
         } else {
             parsed.error = "--lang needs zh or en, not " + QuotedInput(*value);
+        }
+    }
+
+    void ReadRetry(CommandArguments& parsed) {
+        if (const std::string* value =
+                TakeNonEmptyValue("--retry needs a plug-in's file name", parsed)) {
+            parsed.retry = *value;
         }
     }
 

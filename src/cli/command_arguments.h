@@ -22,6 +22,7 @@ struct CommandOptionSet {
     bool periods = false;     // --days N, --weeks N, --months N
     bool importFile = false;  // --import FILE
     bool years = false;       // --years YEAR [YEAR2], --expand N
+    bool retry = false;       // --retry NAME
     bool operands = false;    // arguments that are not options
 };
 
@@ -43,6 +44,8 @@ struct CommandArguments {
     int firstYear = 0;
     int lastYear = 0;
     int expandYears = 0;
+    // The NAME of --retry; empty when not given.
+    std::string retry;
     bool help = false;
     std::vector<std::string> operands;  // in their order
     std::string error;                  // the first problem of the arguments; empty when none

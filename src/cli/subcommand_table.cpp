@@ -3,6 +3,7 @@
 #include "cli/ics_command.h"
 #include "cli/log_command.h"
 #include "cli/open_command.h"
+#include "cli/plugins_command.h"
 #include "cli/remind_command.h"
 #include "cli/subcommand.h"
 #include "cli/usage_command.h"
@@ -38,6 +39,7 @@ constexpr Subcommand kSubcommands[] = {
     {"ics", kIcsUsage, kIcsSummary, OnThisComputer<RunIcsCommand>},
     {"usage", kUsageUsage, kUsageSummary, UsageCommand},
     {"open", kOpenUsage, kOpenSummary, OpenCommand},
+    {"plugins", kPluginsUsage, kPluginsSummary, PluginsCommand},
 };
 
 }  // namespace

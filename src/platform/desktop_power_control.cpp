@@ -7,7 +7,9 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 
+#include "platform/display_session.h"
 #include "platform/monitor_power.h"
+#include "platform/sway_ipc.h"
 
 namespace veltaro {
 namespace {
@@ -81,11 +83,22 @@ QString DesktopPowerControl::SessionPath() {
     return owned.isValid() ? owned.value().path() : QString();
 }
 
+// What the session offers, in turn. X11 is asked only in an X11 session: in a Wayland one, opening
+// DISPLAY starts an Xwayland server that has no DPMS anyway.
 bool DesktopPowerControl::TurnMonitorsOff() {
-    if (TurnX11MonitorsOff()) {
-        return true;
+    switch (CurrentDisplaySession()) {
+        case DisplaySession::X11:
+            return TurnX11MonitorsOff() || TurnMutterMonitorsOff() || TurnKdeMonitorsOff();
+        case DisplaySession::Wayland:
+            return TurnSwayOutputsOff() || TurnMutterMonitorsOff() || TurnKdeMonitorsOff();
+        case DisplaySession::None:
+            break;
     }
-    // GNOME on Wayland: power-save mode 3 is "off". Other desktops offer no call of their own.
+    return false;
+}
+
+// GNOME: power-save mode 3 is "off".
+bool DesktopPowerControl::TurnMutterMonitorsOff() {
     QDBusMessage set = QDBusMessage::createMethodCall(
         QStringLiteral("org.gnome.Mutter.DisplayConfig"),
         QStringLiteral("/org/gnome/Mutter/DisplayConfig"),
@@ -94,6 +107,16 @@ bool DesktopPowerControl::TurnMonitorsOff() {
         << QVariant::fromValue(QDBusVariant(3));
     return sessionBus_.isConnected() &&
            Succeeded(sessionBus_.call(set, QDBus::Block, kCallTimeoutMs));
+}
+
+// KDE Plasma: PowerDevil's global action "Turn Off Screen", as its key binding runs it.
+bool DesktopPowerControl::TurnKdeMonitorsOff() {
+    QDBusMessage invoke = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/component/org_kde_powerdevil"),
+        QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("invokeShortcut"));
+    invoke << QStringLiteral("Turn Off Screen");
+    return sessionBus_.isConnected() &&
+           Succeeded(sessionBus_.call(invoke, QDBus::Block, kCallTimeoutMs));
 }
 
 }  // namespace veltaro

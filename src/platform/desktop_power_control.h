@@ -8,8 +8,8 @@
 namespace veltaro {
 
 // The power commands on a Linux desktop: systemd-logind on the system bus for the session and the
-// computer (never interactive: nobody is asked), X11 DPMS or the desktop's own call for the
-// monitor.
+// computer (never interactive: nobody is asked); for the monitor, what the session offers: sway's
+// IPC, GNOME's or KDE's call on the session bus, X11 DPMS only in an X11 session.
 class DesktopPowerControl final : public PowerControl {
 public:
     DesktopPowerControl(QDBusConnection systemBus, QDBusConnection sessionBus);
@@ -20,6 +20,8 @@ private:
     bool CallSession(const QString& method);
     QString SessionPath();
     bool TurnMonitorsOff();
+    bool TurnMutterMonitorsOff();
+    bool TurnKdeMonitorsOff();
 
     QDBusConnection systemBus_;
     QDBusConnection sessionBus_;

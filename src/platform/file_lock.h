@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
 namespace veltaro {
@@ -10,6 +11,8 @@ class FileLock {
 public:
     // Blocks until the lock is held. `Held()` is false when the lock file can't be opened.
     explicit FileLock(const std::filesystem::path& lockFile);
+    // Tries for at most `patience`; `Held()` is false when the lock was not had in that time.
+    FileLock(const std::filesystem::path& lockFile, std::chrono::milliseconds patience);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -17,6 +20,10 @@ public:
     bool Held() const { return fd_ >= 0; }
 
 private:
+    // The lock file, opened; false when it can't be.
+    bool Open(const std::filesystem::path& lockFile);
+    void Release();
+
     int fd_ = -1;
 };
 

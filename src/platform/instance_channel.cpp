@@ -48,6 +48,10 @@ constexpr std::chrono::milliseconds kWaitSlice{50};
 constexpr std::chrono::seconds kStrangerTimeout{1};
 
 constexpr std::size_t kLongestLine = 32;
+// A command line, a token line and the empty line with room to spare.
+constexpr std::size_t kLongestMessage = 1024;
+constexpr std::size_t kLongestToken = 512;
+constexpr std::string_view kTokenField = "activation-token=";
 
 // The number of a complete line "<decimal>\n"; empty when malformed.
 std::optional<int> NumberOfLine(const std::string& line) {
@@ -57,6 +61,29 @@ std::optional<int> NumberOfLine(const std::string& line) {
         return std::nullopt;
     }
     return value;
+}
+
+// The activation token among the "name=value" lines of `fields`; names this instance doesn't know
+// are a newer sender's and are skipped.
+std::string TokenOfFields(std::string_view fields) {
+    std::string token;
+    while (!fields.empty()) {
+        const std::size_t end = fields.find('\n');
+        const std::string_view line = fields.substr(0, end);
+        fields.remove_prefix(end == std::string_view::npos ? fields.size() : end + 1);
+        if (line.starts_with(kTokenField) && IsTransferableToken(line.substr(kTokenField.size()))) {
+            token = line.substr(kTokenField.size());
+        }
+    }
+    return token;
+}
+
+std::string MessageOf(const InstanceCommand& command) {
+    std::string message = std::to_string(command.number) + "\n";
+    if (IsTransferableToken(command.activationToken)) {
+        message += std::string(kTokenField) + command.activationToken + "\n\n";
+    }
+    return message;
 }
 
 // Reads one line holding a decimal number, waiting at most `timeout` for it, and asking
@@ -93,12 +120,17 @@ std::optional<int> ReadNumberLine(int fd, std::chrono::milliseconds timeout,
     return NumberOfLine(line);
 }
 
-bool SendNumberLine(int fd, int value) {
-    const std::string line = std::to_string(value) + "\n";
-    return ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
+// In one write: the receiver tells an old-style message by nothing following its first line.
+bool SendText(int fd, const std::string& text) {
+    return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
 }
 
 }  // namespace
+
+bool IsTransferableToken(std::string_view token) {
+    return !token.empty() && token.size() <= kLongestToken &&
+           std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
 
 std::filesystem::path InstanceSocketPath(const std::filesystem::path& runtimeDir, int pid) {
     return runtimeDir / "veltaro" / (std::to_string(pid) + ".sock");
@@ -110,31 +142,46 @@ InstanceConnection::~InstanceConnection() {
 
 InstanceConnection::Progress InstanceConnection::ReadAvailable() {
     for (;;) {
-        char buffer[kLongestLine];
+        char buffer[kLongestMessage];
         const ssize_t got = ::recv(fd_, buffer, sizeof(buffer), MSG_DONTWAIT);
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return Progress::NeedMore;
+        if (got > 0) {
+            message_.append(buffer, static_cast<std::size_t>(got));
+            if (message_.size() > kLongestMessage) {
+                return Progress::Broken;
+            }
+            continue;
         }
-        if (got <= 0) {
+        if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             return Progress::Broken;
         }
-        line_.append(buffer, static_cast<std::size_t>(got));
-        if (line_.find('\n') != std::string::npos) {
-            const std::optional<int> command = NumberOfLine(line_);
-            command_ = command.value_or(0);
-            return command ? Progress::Complete : Progress::Broken;
-        }
-        if (line_.size() >= kLongestLine) {
-            return Progress::Broken;
-        }
+        return Parse(got == 0);
     }
 }
 
+InstanceConnection::Progress InstanceConnection::Parse(bool peerDone) {
+    const std::size_t lineEnd = message_.find('\n');
+    if (lineEnd == std::string::npos) {
+        return peerDone || message_.size() >= kLongestLine ? Progress::Broken : Progress::NeedMore;
+    }
+    const std::optional<int> number = NumberOfLine(message_);
+    if (lineEnd >= kLongestLine || !number) {
+        return Progress::Broken;
+    }
+    const std::string_view fields = std::string_view(message_).substr(lineEnd + 1);
+    // Nothing after the number, or the fields up to their empty line.
+    const bool complete = fields.empty() || fields == "\n" || fields.ends_with("\n\n");
+    if (!complete) {
+        return peerDone ? Progress::Broken : Progress::NeedMore;
+    }
+    command_ = InstanceCommand(*number, TokenOfFields(fields));
+    return Progress::Complete;
+}
+
 void InstanceConnection::Answer(int result) {
-    SendNumberLine(fd_, result);
+    SendText(fd_, std::to_string(result) + "\n");
 }
 
 bool PrepareInstanceFolder(const std::filesystem::path& runtimeDir) {
@@ -253,7 +300,7 @@ GiveUpWaiting GiveUpOnSilentListener(std::string programName) {
         };
 }
 
-InstanceReply AskInstance(const std::filesystem::path& socketPath, int command,
+InstanceReply AskInstance(const std::filesystem::path& socketPath, const InstanceCommand& command,
                           std::chrono::milliseconds timeout, const GiveUpWaiting& giveUp) {
     InstanceReply reply;
     sockaddr_un address{};
@@ -277,7 +324,7 @@ InstanceReply AskInstance(const std::filesystem::path& socketPath, int command,
         return reply;
     }
     reply.outcome = SendOutcome::NoAnswer;
-    if (!SendNumberLine(fd.Get(), command)) {
+    if (!SendText(fd.Get(), MessageOf(command))) {
         return reply;
     }
     const std::optional<int> result = ReadNumberLine(
@@ -290,8 +337,9 @@ InstanceReply AskInstance(const std::filesystem::path& socketPath, int command,
     return reply;
 }
 
-SendOutcome SendInstanceCommand(const std::filesystem::path& socketPath, int command,
-                                std::chrono::milliseconds timeout, int* answer) {
+SendOutcome SendInstanceCommand(const std::filesystem::path& socketPath,
+                                const InstanceCommand& command, std::chrono::milliseconds timeout,
+                                int* answer) {
     const InstanceReply reply = AskInstance(socketPath, command, timeout);
     if (answer != nullptr && reply.outcome == SendOutcome::Answered) {
         *answer = reply.answer;

@@ -8,13 +8,33 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veltaro {
 
-// The channel through which a new instance of the program tells the running one to exit: each
-// instance listens on a Unix socket named after its process id; a command number goes in, and the
-// answer comes back once the command has been carried out.
+// The channel through which a new instance of the program or the companion tells the running one
+// what to do: each instance listens on a Unix socket named after its process id; a command number
+// goes in, and the answer comes back once the command has been carried out.
+//
+// The message is the line "<number>\n", which every instance understands. A command that carries
+// more adds "name=value" lines ended by an empty line, in the same write: instances that know only
+// the number read the first line and ignore the rest; a newer one takes the message as the first
+// line alone when nothing follows it.
+
+// A command and what comes with it.
+struct InstanceCommand {
+    // Not explicit: a bare number is a command without a token.
+    InstanceCommand(int commandNumber, std::string token = {})
+        : number(commandNumber), activationToken(std::move(token)) {}
+    int number;
+    // The xdg-activation token that lets the running instance bring its window forward on
+    // Wayland; empty when there is none.
+    std::string activationToken;
+};
+
+// Whether `token` can travel in a message: 1..512 printable ASCII characters without spaces.
+bool IsTransferableToken(std::string_view token);
 
 // <runtimeDir>/veltaro/<pid>.sock
 std::filesystem::path InstanceSocketPath(const std::filesystem::path& runtimeDir, int pid);
@@ -44,13 +64,18 @@ public:
     int Descriptor() const { return fd_; }
     // Takes what has arrived so far, without waiting.
     Progress ReadAvailable();
-    int Command() const { return command_; }
+    int Command() const { return command_.number; }
+    // The activation token that came with the command; empty when none did.
+    const std::string& ActivationToken() const { return command_.activationToken; }
     void Answer(int result);
 
 private:
+    // What the message read so far holds; `peerDone` when the peer sends no more.
+    Progress Parse(bool peerDone);
+
     int fd_;
-    std::string line_;
-    int command_ = 0;
+    std::string message_;
+    InstanceCommand command_{0};
 };
 
 class InstanceListener {
@@ -109,13 +134,14 @@ using GiveUpWaiting = std::function<bool(pid_t listener, std::chrono::millisecon
 GiveUpWaiting GiveUpOnSilentListener(std::string programName);
 
 // Sends `command` and waits for the answer, at most `timeout`, unless `giveUp` ends the wait
-// sooner. The connection never blocks (a listener whose queue is full counts as not answering),
-// and nothing is sent to a listener of another user.
-InstanceReply AskInstance(const std::filesystem::path& socketPath, int command,
+// sooner. A token that can't travel is left out. The connection never blocks (a listener whose
+// queue is full counts as not answering), and nothing is sent to a listener of another user.
+InstanceReply AskInstance(const std::filesystem::path& socketPath, const InstanceCommand& command,
                           std::chrono::milliseconds timeout, const GiveUpWaiting& giveUp = {});
 
 // AskInstance without giving up early.
-SendOutcome SendInstanceCommand(const std::filesystem::path& socketPath, int command,
-                                std::chrono::milliseconds timeout, int* answer = nullptr);
+SendOutcome SendInstanceCommand(const std::filesystem::path& socketPath,
+                                const InstanceCommand& command, std::chrono::milliseconds timeout,
+                                int* answer = nullptr);
 
 }  // namespace veltaro

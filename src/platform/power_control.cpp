@@ -16,7 +16,12 @@ bool RunPowerCommand(PowerControl& control, PowerCommand command) {
         EnableShutdownPrivilege();
     }
     const bool done = control.Perform(command);
-    if (!done) {
+    if (!done && command == PowerCommand::MonitorOff) {
+        std::fputs(
+            "Veltaro: this session offers no way to turn the monitors off (tried sway, "
+            "GNOME, KDE and, in an X11 session, DPMS)\n",
+            stderr);
+    } else if (!done) {
         std::fprintf(stderr, "Veltaro: the %s command was refused or could not be sent\n",
                      PowerCommandName(command));
     }

@@ -37,6 +37,8 @@ public:
     virtual std::optional<std::vector<PluginMenuEntry>> Menu() = 0;
     virtual PluginItemInfo ItemInfo(int id) = 0;
     virtual void SetLanguage(int language) = 0;
+    // True once the plug-in failed (a call threw): it is called no more and leaves the menu.
+    virtual bool Disabled() const { return false; }
 };
 
 }  // namespace veltaro

@@ -19,6 +19,23 @@ std::vector<std::filesystem::path> PluginFolders(const std::string& programDirec
     return folders;
 }
 
+namespace {
+
+// "/a/b/" and "/a/b" name the same folder.
+std::filesystem::path FolderName(const std::filesystem::path& folder) {
+    const std::filesystem::path normal = folder.lexically_normal();
+    return normal.has_filename() ? normal : normal.parent_path();
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> PluginFoldersOfProgram(const std::string& programDirectory,
+                                                          const std::filesystem::path& dataFolder,
+                                                          const std::filesystem::path& dataHome) {
+    return PluginFolders(programDirectory, FolderName(programDirectory) == FolderName(dataFolder),
+                         dataHome);
+}
+
 std::vector<std::filesystem::path> ListPluginFiles(
     const std::vector<std::filesystem::path>& folders) {
     std::vector<std::filesystem::path> files;

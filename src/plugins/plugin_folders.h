@@ -14,6 +14,12 @@ std::vector<std::filesystem::path> PluginFolders(const std::string& programDirec
                                                  bool programFolderWritable,
                                                  const std::filesystem::path& dataHome);
 
+// The same for a program whose data files live in `dataFolder`: its own folder is the writable
+// one when the data files live there.
+std::vector<std::filesystem::path> PluginFoldersOfProgram(const std::string& programDirectory,
+                                                          const std::filesystem::path& dataFolder,
+                                                          const std::filesystem::path& dataHome);
+
 // The plug-in libraries (*.so) of the folders, each folder's in name order.
 std::vector<std::filesystem::path> ListPluginFiles(
     const std::vector<std::filesystem::path>& folders);

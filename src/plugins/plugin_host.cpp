@@ -41,7 +41,7 @@ PluginHost::~PluginHost() {
 void PluginHost::AddPlugin(std::unique_ptr<Plugin> plugin, int language) {
     plugin->Initialize();
     plugin->SetLanguage(language);
-    records_.push_back({std::move(plugin), -1, {}, {}});
+    records_.push_back({std::move(plugin), -1, {}, {}, -1});
 }
 
 void PluginHost::RefreshPluginNames() {
@@ -55,6 +55,10 @@ std::vector<MenuItem> PluginHost::InsertPluginMenuItems() {
     std::vector<MenuItem> items;
     for (PluginRecord& record : records_) {
         record.itemMap.clear();
+        record.menuPosition = -1;
+        if (record.plugin->Disabled()) {
+            continue;
+        }
         MenuItem item{.caption = record.name};
         if (const std::optional<std::vector<PluginMenuEntry>> menu = record.plugin->Menu()) {
             record.menuCommandId = -1;
@@ -66,9 +70,15 @@ std::vector<MenuItem> PluginHost::InsertPluginMenuItems() {
             record.itemMap[record.menuCommandId] = 0;
             item.command = record.menuCommandId;
         }
+        // Asking for the menu may be what disabled it.
+        if (record.plugin->Disabled()) {
+            record.itemMap.clear();
+            continue;
+        }
+        record.menuPosition = static_cast<int>(items.size());
         items.push_back(std::move(item));
     }
-    if (!records_.empty()) {
+    if (!items.empty()) {
         items.push_back({.kind = MenuItemKind::Separator});
     }
     return items;
@@ -96,13 +106,16 @@ void PluginHost::Renumber(const std::vector<PluginMenuEntry>& entries, PluginRec
 }
 
 void PluginHost::ApplyPluginMenuItemInfo(std::vector<MenuItem>& pluginItems) {
-    for (std::size_t position = 0; position < records_.size(); ++position) {
-        PluginRecord& record = records_[position];
+    for (PluginRecord& record : records_) {
+        if (record.menuPosition < 0) {
+            continue;
+        }
+        MenuItem& top = pluginItems[static_cast<std::size_t>(record.menuPosition)];
         for (const auto& [command, ownId] : record.itemMap) {
             const PluginItemInfo info = record.plugin->ItemInfo(ownId);
             if (ownId == 0) {
-                Apply(info, pluginItems[position]);
-            } else if (MenuItem* item = FindItem(pluginItems[position].children, command)) {
+                Apply(info, top);
+            } else if (MenuItem* item = FindItem(top.children, command)) {
                 Apply(info, *item);
             }
         }

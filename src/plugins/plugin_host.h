@@ -23,6 +23,8 @@ struct PluginRecord {
     // (single item) or under -1 (submenu).
     std::map<int, int> itemMap;
     std::string name;
+    // Where the last menu build put its item among the plug-in items; -1: none (disabled).
+    int menuPosition = -1;
 };
 
 // The plug-ins of the tray menu: their order, their items' numbering from 18000 at every menu

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/regular_file.h"
+#include "platform/problem_report.h"
 #include "veltaro/plugin.h"
 
 namespace veltaro {
@@ -15,13 +16,22 @@ namespace {
 using EntryPoint = const VeltaroPlugin* (*)(int);
 using RegisterFunction = void (*)();
 
-// An open library, closed when the object goes.
+// An open library, closed when the object goes. Opening and closing run the library's own
+// constructors and destructors: plug-in code, marked like every call.
 class Library {
 public:
-    explicit Library(const std::filesystem::path& file)
-        : handle_(::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    Library(const LibraryIdentity& identity, PluginCallMarker& marker)
+        : identity_(identity), marker_(marker) {
+        const PluginCallScope scope(marker_, identity_, "dlopen");
+        handle_ = ::dlopen(identity_.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle_ == nullptr) {
+            const char* reason = ::dlerror();
+            loaderError_ = reason != nullptr ? reason : "unknown reason";
+        }
+    }
     ~Library() {
         if (handle_ != nullptr) {
+            const PluginCallScope scope(marker_, identity_, "dlclose");
             ::dlclose(handle_);
         }
     }
@@ -29,10 +39,21 @@ public:
     Library& operator=(const Library&) = delete;
 
     bool IsOpen() const { return handle_ != nullptr; }
+    // Says once on stderr why it did not open, in the loader's words, and gives that reason.
+    const std::string& ReportLoaderError() const {
+        ReportProblemOnce("plugin-load:" + identity_.path.string(),
+                          "plug-in " + identity_.path.string() + " not loaded: " + loaderError_);
+        return loaderError_;
+    }
     void* Symbol(const char* name) const { return ::dlsym(handle_, name); }
+    const LibraryIdentity& Identity() const { return identity_; }
+    PluginCallMarker& Marker() const { return marker_; }
 
 private:
-    void* handle_;
+    LibraryIdentity identity_;
+    PluginCallMarker& marker_;
+    void* handle_ = nullptr;
+    std::string loaderError_;
 };
 
 std::vector<PluginMenuEntry> EntriesOf(const VeltaroMenu* menu, int depth) {
@@ -66,7 +87,7 @@ public:
 
     std::string Name() override {
         std::string name;
-        Guarded([&] {
+        Guarded("GetName", [&] {
             char buffer[VELTARO_PLUGIN_NAME_BYTES] = {};
             plugin_.GetName(plugin_.self, buffer, sizeof buffer - 1);
             name = buffer;
@@ -74,17 +95,17 @@ public:
         return name;
     }
     void Execute(int id) override {
-        Guarded([&] { plugin_.Execute(plugin_.self, id); });
+        Guarded("Execute", [&] { plugin_.Execute(plugin_.self, id); });
     }
     void Initialize() override {
-        Guarded([&] { plugin_.Initialize(plugin_.self); });
+        Guarded("Initialize", [&] { plugin_.Initialize(plugin_.self); });
     }
     void Uninitialize() override {
-        Guarded([&] { plugin_.Uninitialize(plugin_.self); });
+        Guarded("Uninitialize", [&] { plugin_.Uninitialize(plugin_.self); });
     }
     std::optional<std::vector<PluginMenuEntry>> Menu() override {
         std::optional<std::vector<PluginMenuEntry>> menu;
-        Guarded([&] {
+        Guarded("GetMenu", [&] {
             if (const VeltaroMenu* own = plugin_.GetMenu(plugin_.self)) {
                 menu = EntriesOf(own, 0);
             }
@@ -93,7 +114,7 @@ public:
     }
     PluginItemInfo ItemInfo(int id) override {
         PluginItemInfo result;
-        Guarded([&] {
+        Guarded("GetMenuItemInfo", [&] {
             auto info = std::make_unique<VeltaroMenuItemInfo>();
             std::memset(info.get(), 0, sizeof *info);
             plugin_.GetMenuItemInfo(plugin_.self, id, info.get());
@@ -112,15 +133,18 @@ public:
         return result;
     }
     void SetLanguage(int language) override {
-        Guarded([&] { plugin_.SetLanguage(plugin_.self, language); });
+        Guarded("SetLanguage", [&] { plugin_.SetLanguage(plugin_.self, language); });
     }
+
+    bool Disabled() const override { return failed_; }
 
 private:
     template <class Call>
-    void Guarded(Call call) {
+    void Guarded(const char* name, Call call) {
         if (failed_) {
             return;
         }
+        const PluginCallScope scope(library_->Marker(), library_->Identity(), name);
         try {
             call();
         } catch (...) {
@@ -153,13 +177,15 @@ std::string RefusalOfPluginFile(const std::filesystem::path& file) {
     return untrusted ? untrusted->Reason() : std::string{};
 }
 
-void RegisterPluginLibrary(const std::filesystem::path& file) {
-    const Library library(file);
-    if (!library.IsOpen()) {
+void RegisterPluginLibrary(const LibraryIdentity& library, PluginCallMarker& marker) {
+    const Library open(library, marker);
+    if (!open.IsOpen()) {
+        open.ReportLoaderError();
         return;
     }
     if (auto* registerPlugin =
-            reinterpret_cast<RegisterFunction>(library.Symbol("veltaro_plugin_register"))) {
+            reinterpret_cast<RegisterFunction>(open.Symbol("veltaro_plugin_register"))) {
+        const PluginCallScope scope(marker, library, "veltaro_plugin_register");
         try {
             registerPlugin();
         } catch (...) {
@@ -168,25 +194,33 @@ void RegisterPluginLibrary(const std::filesystem::path& file) {
     }
 }
 
-std::unique_ptr<Plugin> LoadPluginLibrary(const std::filesystem::path& file) {
-    auto library = std::make_unique<Library>(file);
-    if (!library->IsOpen()) {
-        return nullptr;
+PluginLoad LoadPluginLibrary(const LibraryIdentity& library, PluginCallMarker& marker) {
+    auto open = std::make_unique<Library>(library, marker);
+    if (!open->IsOpen()) {
+        return {nullptr, "cannot be loaded: " + open->ReportLoaderError()};
     }
-    auto entry = reinterpret_cast<EntryPoint>(library->Symbol("veltaro_plugin_entry"));
+    auto entry = reinterpret_cast<EntryPoint>(open->Symbol("veltaro_plugin_entry"));
+    if (entry == nullptr) {
+        return {nullptr, "no veltaro_plugin_entry"};
+    }
     const VeltaroPlugin* plugin = nullptr;
     try {
-        plugin = entry != nullptr ? entry(VELTARO_PLUGIN_ABI_VERSION) : nullptr;
+        const PluginCallScope scope(marker, library, "veltaro_plugin_entry");
+        plugin = entry(VELTARO_PLUGIN_ABI_VERSION);
     } catch (...) {
-        return nullptr;
+        return {nullptr, "veltaro_plugin_entry failed"};
     }
-    if (plugin == nullptr || plugin->abiVersion != VELTARO_PLUGIN_ABI_VERSION ||
-        plugin->category == nullptr ||
-        std::strcmp(plugin->category, VELTARO_PLUGIN_CATEGORY) != 0 ||
-        !HasEveryOperation(*plugin)) {
-        return nullptr;
+    if (plugin == nullptr || plugin->abiVersion != VELTARO_PLUGIN_ABI_VERSION) {
+        return {nullptr, "made for another version of the plug-in contract"};
     }
-    return std::make_unique<LibraryPlugin>(std::move(library), *plugin);
+    if (plugin->category == nullptr ||
+        std::strcmp(plugin->category, VELTARO_PLUGIN_CATEGORY) != 0) {
+        return {nullptr, "of another plug-in category"};
+    }
+    if (!HasEveryOperation(*plugin)) {
+        return {nullptr, "lacks some of the plug-in operations"};
+    }
+    return {std::make_unique<LibraryPlugin>(std::move(open), *plugin), {}};
 }
 
 }  // namespace veltaro

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "plugins/library_identity.h"
 #include "plugins/plugin.h"
+#include "plugins/plugin_call_marker.h"
 
 namespace veltaro {
 
@@ -13,12 +15,22 @@ namespace veltaro {
 // it may; else why not.
 std::string RefusalOfPluginFile(const std::filesystem::path& file);
 
-// Calls the library's optional registration function, once per start of the program.
-void RegisterPluginLibrary(const std::filesystem::path& file);
+// Calls the library's optional registration function, once per start of the program. Every call
+// into the library (its loading included) is entered in `marker`; a library the loader refuses
+// is reported once on stderr with the loader's reason.
+void RegisterPluginLibrary(const LibraryIdentity& library, PluginCallMarker& marker);
 
-// The plug-in of a shared library (RTLD_NOW | RTLD_LOCAL). Null for a library without the entry
-// point, of another contract version or of another category: those are skipped without a word.
-// A plug-in whose call throws is disabled for the rest of the run.
-std::unique_ptr<Plugin> LoadPluginLibrary(const std::filesystem::path& file);
+// What loading a library gave: its plug-in, or why there is none.
+struct PluginLoad {
+    std::unique_ptr<Plugin> plugin;
+    std::string notLoaded;
+};
+
+// The plug-in of a shared library (RTLD_NOW | RTLD_LOCAL). None for a library the loader refuses
+// (reported once on stderr), without the entry point, of another contract version or of another
+// category. Every call into the library, the plug-in's own for its whole life included, is entered
+// in `marker`, which must outlive the plug-in. A plug-in whose call throws is disabled for the
+// rest of the run.
+PluginLoad LoadPluginLibrary(const LibraryIdentity& library, PluginCallMarker& marker);
 
 }  // namespace veltaro

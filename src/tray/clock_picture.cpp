@@ -1,5 +1,6 @@
 #include "tray/clock_picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -87,6 +88,19 @@ ClockPicture DrawClockPicture(int hour, int minute, int second) {
     DrawHand(picture, MinuteHandEnd(minute, second), kClockMinuteHand);
     DrawHand(picture, HourHandEnd(hour, minute), kClockHourHand);
     return picture;
+}
+
+std::vector<std::uint32_t> ScaledClockPixels(const ClockPicture& picture, int size) {
+    const int factor = std::max(1, size / ClockPicture::kSize);
+    const int offset = std::max(0, (size - ClockPicture::kSize * factor) / 2);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size, 0);
+    for (int y = 0; y < std::min(size, ClockPicture::kSize * factor); ++y) {
+        for (int x = 0; x < std::min(size, ClockPicture::kSize * factor); ++x) {
+            pixels[static_cast<std::size_t>((y + offset) * size + x + offset)] =
+                picture.At(x / factor, y / factor);
+        }
+    }
+    return pixels;
 }
 
 int SecondsUntilClockChanges(int minute, int second) {

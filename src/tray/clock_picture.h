@@ -45,6 +45,14 @@ std::vector<PixelPoint> LinePixels(PixelPoint from, PixelPoint to);
 // The face with both hands at the given local time (hour 0-23).
 ClockPicture DrawClockPicture(int hour, int minute, int second);
 
+// The sizes the tray icon is offered at: a panel takes the one that fits its slot (22 or 24 on a
+// larger panel, 32 or 48 on a high-resolution one).
+inline constexpr int kTrayIconSizes[] = {16, 22, 24, 32, 48};
+
+// `picture` on a transparent `size` x `size` square, row by row: enlarged by the largest whole
+// factor that fits and centred, so that every pixel of the clock stays sharp.
+std::vector<std::uint32_t> ScaledClockPixels(const ClockPicture& picture, int size);
+
 // Seconds from mm:ss until the picture or the shown minute next changes (1 to 60).
 int SecondsUntilClockChanges(int minute, int second);
 

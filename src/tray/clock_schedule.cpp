@@ -19,6 +19,14 @@ ClockWake NextClockWake(std::int64_t nowSeconds) {
     return {at, then.tm_min == 0 && then.tm_sec == 0};
 }
 
+ClockWake FirstClockWake(std::int64_t nowSeconds) {
+    const std::tm local = LocalTime(nowSeconds);
+    if (local.tm_min == 0 && local.tm_sec == 0) {
+        return {nowSeconds, true};
+    }
+    return NextClockWake(nowSeconds);
+}
+
 std::int64_t NextTopOfHour(std::int64_t nowSeconds) {
     // Counted from the local minute and second, so zones half an hour off UTC chime on their own
     // hour.

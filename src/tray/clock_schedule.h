@@ -14,6 +14,10 @@ struct ClockWake {
 // The first wake after `nowSeconds` (local time, TZ honoured).
 ClockWake NextClockWake(std::int64_t nowSeconds);
 
+// The first wake of a program started at `nowSeconds`: at once when the start falls within the
+// first second of an hour, whose chime is then still due; otherwise NextClockWake.
+ClockWake FirstClockWake(std::int64_t nowSeconds);
+
 // The first local top of the hour after `nowSeconds`.
 std::int64_t NextTopOfHour(std::int64_t nowSeconds);
 

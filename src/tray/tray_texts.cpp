@@ -35,4 +35,15 @@ std::string ChimeText(int hour, int language) {
     return text;
 }
 
+std::string PluginSkippedText(const std::string& file, const std::string& call, int language) {
+    if (ShowsChineseTexts(language)) {
+        return "插件 " + file + " 已停用：上次运行时程序在它的 " + call +
+               " 调用中终止（崩溃、退出或无响应）。运行 veltaro-cli plugins --retry " + file +
+               " 可再次尝试。";
+    }
+    return "The plug-in " + file + " is left out: the program ended during its " + call +
+           " call (a crash, an exit or a hang). Run veltaro-cli plugins --retry " + file +
+           " to try it again.";
+}
+
 }  // namespace veltaro

@@ -1,6 +1,7 @@
 #include "desktop_doubles.h"
 
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -15,6 +16,16 @@ namespace {
 
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
+
+class SignalCounter : public QObject {
+    Q_OBJECT
+
+public:
+    int count = 0;
+
+public slots:
+    void Count() { ++count; }
+};
 
 MenuNode ReadMenuNode(const QDBusArgument& argument) {
     MenuNode node;
@@ -150,7 +161,7 @@ const MenuNode* MenuNode::Find(const QString& label) const {
     return nullptr;
 }
 
-std::vector<std::uint32_t> SniItemProbe::IconPixels() {
+std::vector<SniItemProbe::IconImage> SniItemProbe::IconImages() {
     QDBusMessage get = QDBusMessage::createMethodCall(
         service_, QStringLiteral("/StatusNotifierItem"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
@@ -161,7 +172,7 @@ std::vector<std::uint32_t> SniItemProbe::IconPixels() {
     }
     const QDBusArgument pixmaps =
         reply.arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
-    std::vector<std::uint32_t> pixels;
+    std::vector<IconImage> images;
     pixmaps.beginArray();
     while (!pixmaps.atEnd()) {
         int width = 0;
@@ -170,18 +181,30 @@ std::vector<std::uint32_t> SniItemProbe::IconPixels() {
         pixmaps.beginStructure();
         pixmaps >> width >> height >> bytes;
         pixmaps.endStructure();
-        if (pixels.empty() && width == 16 && height == 16 && bytes.size() == 16 * 16 * 4) {
+        IconImage image;
+        if (width == height && bytes.size() == width * height * 4) {
+            image.size = width;
             // ARGB32 in network byte order.
             for (int at = 0; at < bytes.size(); at += 4) {
                 const auto byte = [&bytes, at](int i) {
                     return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
                 };
-                pixels.push_back(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+                image.pixels.push_back(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
             }
         }
+        images.push_back(std::move(image));
     }
     pixmaps.endArray();
-    return pixels;
+    return images;
+}
+
+std::vector<std::uint32_t> SniItemProbe::IconPixels(int size) {
+    for (IconImage& image : IconImages()) {
+        if (image.size == size) {
+            return std::move(image.pixels);
+        }
+    }
+    return {};
 }
 
 QString SniItemProbe::ToolTipTitle() {
@@ -229,6 +252,21 @@ MenuNode SniItemProbe::MenuLayout() {
     return ReadMenuNode(reply.arguments().at(1).value<QDBusArgument>());
 }
 
+SniItemProbe::MenuOpening SniItemProbe::OpenMenu() {
+    SignalCounter layoutUpdates;
+    bus_.connect(service_, QStringLiteral("/MenuBar"), kMenuInterface,
+                 QStringLiteral("LayoutUpdated"), &layoutUpdates, SLOT(Count()));
+    QCoreApplication::processEvents();
+    layoutUpdates.count = 0;
+    MenuOpening opening{MenuLayout()};
+    // The bus delivers in order: every signal sent before the reply has been queued by now.
+    QCoreApplication::processEvents();
+    opening.layoutUpdates = layoutUpdates.count;
+    bus_.disconnect(service_, QStringLiteral("/MenuBar"), kMenuInterface,
+                    QStringLiteral("LayoutUpdated"), &layoutUpdates, SLOT(Count()));
+    return opening;
+}
+
 bool SniItemProbe::ClickMenuItem(int id) {
     QDBusMessage event = QDBusMessage::createMethodCall(service_, QStringLiteral("/MenuBar"),
                                                         kMenuInterface, QStringLiteral("Event"));
@@ -245,3 +283,5 @@ bool SniItemProbe::Activate() {
 }
 
 }  // namespace veltaro::testing
+
+#include "desktop_doubles.moc"

@@ -68,11 +68,24 @@ class SniItemProbe {
 public:
     SniItemProbe(QDBusConnection bus, QString service) : bus_(bus), service_(std::move(service)) {}
 
-    // The first 16 x 16 image of IconPixmap as ARGB values, row by row; empty when there is none.
-    std::vector<std::uint32_t> IconPixels();
+    struct IconImage {
+        int size = 0;                       // square images only; 0 for any other
+        std::vector<std::uint32_t> pixels;  // ARGB, row by row
+    };
+    // Every image of IconPixmap, in the order offered.
+    std::vector<IconImage> IconImages();
+    // The first `size` x `size` image of IconPixmap; empty when there is none.
+    std::vector<std::uint32_t> IconPixels(int size = 16);
     QString ToolTipTitle();
     // Opens the menu as a panel does and reads its whole layout.
     MenuNode MenuLayout();
+    struct MenuOpening {
+        MenuNode layout;
+        // LayoutUpdated signals between AboutToShow and the layout's reply: each one tells a
+        // panel that the menu it is popping up is out of date.
+        int layoutUpdates = 0;
+    };
+    MenuOpening OpenMenu();
     bool ClickMenuItem(int id);
     bool Activate();
 

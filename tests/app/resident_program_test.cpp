@@ -2,10 +2,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <set>
@@ -15,6 +17,7 @@
 #include "app/command_ids.h"
 #include "cli/log_report.h"
 #include "cli/open_command.h"
+#include "desktop_doubles.h"
 #include "platform/boot_tag.h"
 #include "platform/instance_channel.h"
 #include "program_sandbox.h"
@@ -445,11 +448,13 @@ TEST(ResidentProgram, TheCompanionReachesTheProgramWhoseSettingsCantBeWritten) {
     fs::create_directories(sandbox.ConfigHome() / "veltaro" / "settings.reg");
     const pid_t pid = sandbox.Start();
     ASSERT_TRUE(sandbox.WaitUntilListening(pid));
+    std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunOpenCommand(std::vector<std::string>{"exit"}, sandbox.Settings(),
-                             sandbox.RuntimeDir(), out, err),
-              0)
+    EXPECT_EQ(
+        RunOpenCommand(std::vector<std::string>{"exit"}, {sandbox.Settings(), sandbox.RuntimeDir(),
+                                                          in, out, err, [] { return false; }}),
+        0)
         << err.str();
     EXPECT_EQ(sandbox.WaitForExit(pid), 0);
 }
@@ -513,6 +518,179 @@ TEST(ResidentProgram, SymbolicLinksAtTheDataFilesAreLeftAlone) {
         ASSERT_EQ(content.size(), 1u) << name;
         EXPECT_TRUE(SameRun(content[0], EarlierRun())) << name;
     }
+}
+
+// A program folder with plug-ins: a well-behaved one and a bad one, the companion beside the
+// program (it looks for plug-ins where the program does), and a run of an earlier boot waiting in
+// the heartbeat files.
+class PluginTrouble {
+public:
+    explicit PluginTrouble(const std::string& bad) : bad_(bad) {
+        // The crashes of the bad plug-ins leave no core files behind.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const fs::path plugins = sandbox.ProgramFolder() / "Plugin";
+        fs::create_directories(plugins);
+        for (const std::string& name : {std::string("single"), bad}) {
+            fs::copy_file(fs::path(VELTARO_TEST_PLUGIN_FOLDER) / ("libtest_plugin_" + name + ".so"),
+                          PluginFile(name));
+        }
+        fs::copy_file(VELTARO_CLI_PROGRAM, sandbox.ProgramFolder() / "veltaro-cli");
+        WriteRecord(sandbox.ProgramFolder() / "tmptime1.tm", EarlierRun(1000));
+        WriteRecord(sandbox.ProgramFolder() / "tmptime2.tm", EarlierRun());
+    }
+
+    fs::path PluginFile(const std::string& name) const {
+        return sandbox.ProgramFolder() / "Plugin" / ("libtest_plugin_" + name + ".so");
+    }
+    fs::path BadPlugin() const { return PluginFile(bad_); }
+
+    pid_t Start() { return sandbox.Start({"VELTARO_TEST_PLUGIN_LOG=" + calls.string()}); }
+
+    // What `veltaro-cli plugins ARGUMENTS` prints, on the sandbox's files.
+    std::string Companion(const std::string& arguments = "") const {
+        return testing::CommandOutput("XDG_CONFIG_HOME='" + sandbox.ConfigHome().string() +
+                                      "' XDG_DATA_HOME='" + sandbox.DataHome().string() + "' '" +
+                                      (sandbox.ProgramFolder() / "veltaro-cli").string() +
+                                      "' plugins " + arguments + " 2>&1");
+    }
+
+    // What the companion lists once it lists all of `parts` (the start that is coming up has
+    // dealt with its plug-ins), or after ten seconds; an expected part missing fails the test.
+    std::string CompanionOnceItLists(const std::vector<std::string>& parts) const {
+        const auto listsAll = [&](const std::string& listing) {
+            return std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+                return listing.find(part) != std::string::npos;
+            });
+        };
+        std::string listing = Companion();
+        for (int look = 0; look < 200 && !listsAll(listing); ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            listing = Companion();
+        }
+        EXPECT_TRUE(listsAll(listing)) << listing;
+        return listing;
+    }
+
+    // How many calls of the plug-in reached it so far.
+    std::size_t CallsOf(const std::string& plugin) const {
+        return CountOf(ReadText(calls), plugin + " ");
+    }
+
+    void ExpectWaitingRunRecorded() const {
+        const std::vector<RunRecord> log = ReadLog(sandbox.ProgramFolder() / "durmet.tm");
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_TRUE(SameRun(log[0], EarlierRun()));
+    }
+
+    void ExpectCurrentRunRecorded() const {
+        const std::vector<RunRecord> heartbeat = ReadLog(sandbox.ProgramFolder() / "tmptime1.tm");
+        ASSERT_EQ(heartbeat.size(), 1u);
+        EXPECT_EQ(heartbeat[0].bootTag, CurrentBootTag());
+    }
+
+    // A start after the bad plug-in's trouble: it comes up, leaves the bad plug-in out and says
+    // why, loads the other one and records the run.
+    void ExpectNextStartLeavesItOut(const std::string& call) {
+        StderrOfProgram stderrOfProgram(sandbox.ProgramFolder() / "stderr.txt");
+        const std::size_t badCalls = CallsOf(bad_);
+        const std::size_t callsBefore = testing::LinesOf(calls).size();
+        const pid_t next = Start();
+        ASSERT_TRUE(sandbox.WaitUntilRunning(next));
+        // The other plug-in is loaded by this start, and the companion knows.
+        EXPECT_NE(testing::WaitForLine(calls, "single SetLanguage", callsBefore), "");
+        CompanionOnceItLists({"loaded      " + PluginFile("single").string() + "\n",
+                              "skipped     " + BadPlugin().string() +
+                                  ": the program ended during its call " + call});
+        ::kill(next, SIGTERM);
+        EXPECT_EQ(sandbox.WaitForExit(next), 0);
+        EXPECT_EQ(CallsOf(bad_), badCalls) << "a skipped plug-in is not called";
+        const std::string said = stderrOfProgram.Text();
+        EXPECT_EQ(CountOf(said, BadPlugin().string() + " is left out"), 1u) << said;
+        EXPECT_NE(said.find("--retry " + BadPlugin().filename().string()), std::string::npos);
+        ExpectWaitingRunRecorded();
+        ExpectCurrentRunRecorded();
+        ExpectSettingsSavedByExit(sandbox);
+    }
+
+    void ExpectRetryTakesItOffTheSkipList() const {
+        const std::string name = BadPlugin().filename().string();
+        EXPECT_EQ(Companion("--retry " + name), name + " is tried again at Veltaro's next start\n");
+        EXPECT_NE(Companion().find("found       " + BadPlugin().string()), std::string::npos);
+        EXPECT_NE(Companion("--retry " + name).find("is not a skipped plug-in"), std::string::npos);
+    }
+
+    ProgramSandbox sandbox;
+    fs::path calls = sandbox.ProgramFolder() / "plugin-calls.log";
+
+private:
+    std::string bad_;
+};
+
+// A plug-in that crashes or exits in its entry point or its registration ends the program once:
+// the run waiting in the heartbeat files is recorded before any plug-in code runs.
+TEST(ResidentProgram, APluginThatEndsTheProgramIsLeftOutFromTheNextStart) {
+    const struct {
+        const char* plugin;
+        const char* call;
+    } cases[] = {
+        {"crash_in_entry", "veltaro_plugin_entry"},
+        {"crash_in_register", "veltaro_plugin_register"},
+        {"exit_in_entry", "veltaro_plugin_entry"},
+    };
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.plugin);
+        PluginTrouble trouble(bad.plugin);
+        const pid_t first = trouble.Start();
+        const std::optional<int> status = trouble.sandbox.WaitForExit(first);
+        ASSERT_TRUE(status) << "the bad plug-in ends the first start";
+        EXPECT_NE(*status, 0);
+        trouble.ExpectWaitingRunRecorded();
+        trouble.ExpectNextStartLeavesItOut(bad.call);
+        trouble.ExpectRetryTakesItOffTheSkipList();
+    }
+}
+
+// A plug-in call that never returns does not keep the program from ending with its settings
+// saved; the next start needs no wait and leaves the plug-in out.
+TEST(ResidentProgram, APluginThatHangsDoesNotKeepTheProgramFromEnding) {
+    const struct {
+        const char* plugin;
+        const char* hangsIn;
+        const char* call;
+    } cases[] = {
+        {"block_in_register", "block_in_register Register", "veltaro_plugin_register"},
+        {"block_in_uninitialize", "block_in_uninitialize Initialize", "Uninitialize"},
+    };
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.plugin);
+        PluginTrouble trouble(bad.plugin);
+        const pid_t first = trouble.Start();
+        ASSERT_TRUE(trouble.sandbox.WaitUntilRunning(first));
+        ASSERT_NE(testing::WaitForLine(trouble.calls, bad.hangsIn), "");
+        ::kill(first, SIGTERM);
+        // Far less than the old wait of the next start for a hung instance (30 s).
+        EXPECT_EQ(trouble.sandbox.WaitForExit(first, std::chrono::seconds(5)), 0);
+        ExpectSettingsSavedByExit(trouble.sandbox);
+        trouble.ExpectWaitingRunRecorded();
+        trouble.ExpectNextStartLeavesItOut(bad.call);
+    }
+}
+
+// A newer start ends an instance whose UI thread hangs in a plug-in, and never runs beside it.
+TEST(ResidentProgram, ANewerStartEndsAnInstanceStuckInAPlugin) {
+    PluginTrouble trouble("block_in_register");
+    const pid_t first = trouble.Start();
+    ASSERT_TRUE(trouble.sandbox.WaitUntilRunning(first));
+    ASSERT_NE(testing::WaitForLine(trouble.calls, "block_in_register Register"), "");
+    const pid_t second = trouble.Start();
+    // The stuck one has ended before the newer one writes itself into "HWND".
+    ASSERT_TRUE(trouble.sandbox.WaitUntilRunning(second));
+    EXPECT_FALSE(trouble.sandbox.IsAlive(first));
+    EXPECT_EQ(trouble.sandbox.WaitForExit(first), 0);
+    trouble.CompanionOnceItLists({"skipped     " + trouble.BadPlugin().string()});
+    ::kill(second, SIGTERM);
+    EXPECT_EQ(trouble.sandbox.WaitForExit(second), 0);
 }
 
 }  // namespace

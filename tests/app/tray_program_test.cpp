@@ -4,9 +4,11 @@
 // user would.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDBusMessage>
+#include <algorithm>
 #include <thread>
 
 #include "app/command_ids.h"
@@ -155,6 +157,43 @@ TEST_F(TrayProgramTest, StatusNotifierItemShowsTheClockTooltipAndMenu) {
     const FileSettingsStore settings = sandbox.Settings();
     EXPECT_EQ(settings.ReadDword("Language"), 4u);
     EXPECT_EQ(settings.ReadDword("RemindOnHour"), 0u);
+}
+
+// Each size once, the larger ones the same picture in whole-pixel blocks, so that a panel at
+// twice the scale shows a full-size, sharp clock; also when the program itself runs scaled.
+TEST_F(TrayProgramTest, TheIconIsOfferedAtEverySizeInWholePixels) {
+    for (const char* scale : {"1", "2"}) {
+        SCOPED_TRACE(scale);
+        const std::size_t before = StartWatcher();
+        const pid_t pid = StartProgram({std::string("QT_SCALE_FACTOR=") + scale});
+        const QString item = RegisteredItem(before);
+        ASSERT_FALSE(item.isEmpty());
+        // One reading, so that both images show the same moment.
+        std::vector<int> sizes;
+        std::vector<std::uint32_t> small;
+        std::vector<std::uint32_t> large;
+        for (const SniItemProbe::IconImage& image : SniItemProbe(session, item).IconImages()) {
+            sizes.push_back(image.size);
+            if (image.size == 16) {
+                small = image.pixels;
+            } else if (image.size == 32) {
+                large = image.pixels;
+            }
+        }
+        std::sort(sizes.begin(), sizes.end());
+        EXPECT_EQ(sizes, (std::vector<int>{16, 22, 24, 32, 48}));
+        ASSERT_EQ(small.size(), 256u);
+        ASSERT_EQ(large.size(), 1024u);
+        int blocksDiffering = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                blocksDiffering += large[y * 32 + x] != small[(y / 2) * 16 + x / 2] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(blocksDiffering, 0);
+        EndProgram(pid);
+        watcher.reset();
+    }
 }
 
 // Each push costs the panel a redraw: within a few seconds at most a minute's change goes out
@@ -363,8 +402,18 @@ TEST_F(TrayProgramTest, TheHourIsChimedAsANotificationClosedAfterEightSeconds) {
               std::string::npos)
         << notifyLine;
     ASSERT_FALSE(closeLine.empty()) << "the notification was never closed";
-    EXPECT_GE(LoggedAt(closeLine) - LoggedAt(notifyLine), 7.5);
+    // Not a moment early (the log keeps milliseconds, rounded).
+    EXPECT_GE(LoggedAt(closeLine) - LoggedAt(notifyLine), 7.999);
     EndProgram(pid);
+
+    // Started at the very top of an hour, the program still chimes for that hour.
+    const std::size_t beforeStart = testing::LinesOf(log).size();
+    const pid_t atTheHour = StartProgram({std::string("LD_PRELOAD=") + VELTARO_FAKETIME,
+                                          "FAKETIME=2026-03-14 03:00:00", "DONT_FAKE_MONOTONIC=1"});
+    EXPECT_NE(WaitForLine(log, "", beforeStart, std::chrono::seconds(10))
+                  .find("Remind on the hour: Local Time 03:00...  "),
+              std::string::npos);
+    EndProgram(atTheHour);
 
     // With the chime off the hour passes in silence.
     sandbox.Settings().WriteDword("RemindOnHour", 0);
@@ -427,6 +476,67 @@ TEST_F(TrayProgramTest, XEmbedTrayTakesClicksAndGetsTheIconBackAfterARestart) {
 // submenu, and the two examples that come with the program, all in the menu between the first
 // group and "History Today...", their commands routed back, their language switched, let go at
 // exit.
+std::vector<int> IdsOf(const MenuNode& menu) {
+    std::vector<int> ids;
+    for (const MenuNode& child : menu.children) {
+        ids.push_back(child.id);
+        const std::vector<int> inner = IdsOf(child);
+        ids.insert(ids.end(), inner.begin(), inner.end());
+    }
+    return ids;
+}
+
+bool WaitForToolTip(SniItemProbe& probe, const QString& start) {
+    for (int wait = 0; wait < 500; ++wait) {
+        if (probe.ToolTipTitle().startsWith(start)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A panel sizes its popup from the layout it reads right after AboutToShow: that layout must be
+// whole (plug-in items included) from the first opening after the start and after a language
+// switch, and nothing may replace it meanwhile. The same items keep their ids throughout.
+TEST_F(TrayProgramTest, TheFirstMenuAPanelReadsIsWholeAndKeepsItsIds) {
+    const fs::path plugins = sandbox.ProgramFolder() / "Plugin";
+    fs::create_directories(plugins);
+    fs::copy_file(fs::path(VELTARO_EXAMPLE_PLUGIN_FOLDER) / "veltaro_countdown.so",
+                  plugins / "veltaro_countdown.so");
+    const std::size_t before = StartWatcher();
+    const pid_t pid = StartProgram();
+    const QString item = RegisteredItem(before);
+    ASSERT_FALSE(item.isEmpty());
+    SniItemProbe probe(session, item);
+
+    const SniItemProbe::MenuOpening first = probe.OpenMenu();
+    EXPECT_EQ(first.layoutUpdates, 0);
+    ASSERT_EQ(first.layout.children.size(), 16u);
+    EXPECT_EQ(first.layout.children[5].Label(), "Countdown");
+    EXPECT_EQ(first.layout.children.back().Label(), "_About Veltaro...");
+    EXPECT_EQ(LabelsOf(first.layout.children[10]).size(), 9u);
+    const std::vector<int> ids = IdsOf(first.layout);
+
+    const SniItemProbe::MenuOpening again = probe.OpenMenu();
+    EXPECT_EQ(again.layoutUpdates, 0);
+    EXPECT_EQ(IdsOf(again.layout), ids);
+
+    ASSERT_TRUE(probe.ClickMenuItem(first.layout.Find("Remind on the hour")->id));
+    ASSERT_TRUE(probe.ClickMenuItem(first.layout.Find("中文")->id));
+    ASSERT_TRUE(WaitForToolTip(probe, QStringLiteral("Veltaro 6.0\n本地时间: ")));
+    const SniItemProbe::MenuOpening chinese = probe.OpenMenu();
+    EXPECT_EQ(chinese.layoutUpdates, 0);
+    ASSERT_EQ(chinese.layout.children.size(), 16u);
+    EXPECT_EQ(chinese.layout.children[0].Label(), "计时器(_C)...");
+    EXPECT_EQ(chinese.layout.children[5].Label(), "倒计时");
+    EXPECT_EQ(chinese.layout.children.back().Label(), "关于Veltaro(_A)...");
+    EXPECT_NE(chinese.layout.Find("整点报时(_H)")->ToggleState(), 1);
+    EXPECT_EQ(chinese.layout.Find("中文")->ToggleState(), 1);
+    EXPECT_EQ(IdsOf(chinese.layout), ids);
+    EndProgram(pid);
+}
+
 TEST_F(TrayProgramTest, PluginsGetTheirItemsInTheMenuAndTheirCommands) {
     const fs::path plugins = sandbox.ProgramFolder() / "Plugin";
     fs::create_directories(plugins);
@@ -443,7 +553,6 @@ TEST_F(TrayProgramTest, PluginsGetTheirItemsInTheMenuAndTheirCommands) {
     const QString item = RegisteredItem(before);
     ASSERT_FALSE(item.isEmpty());
     SniItemProbe probe(session, item);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the plug-ins load meanwhile
 
     const MenuNode menu = probe.MenuLayout();
     const std::vector<QString> labels = LabelsOf(menu);
@@ -469,6 +578,45 @@ TEST_F(TrayProgramTest, PluginsGetTheirItemsInTheMenuAndTheirCommands) {
               "single Execute 0\nsubmenu Execute 103\n"
               "single SetLanguage 4\nsubmenu SetLanguage 4\n"
               "single Uninitialize\nsubmenu Uninitialize\n");
+}
+
+// A plug-in that crashed the last start: this one comes up with its icon and its other plug-ins,
+// and says in a notification which plug-in it leaves out and why.
+TEST_F(TrayProgramTest, APluginThatCrashedTheLastStartIsLeftOutWithANotification) {
+    const fs::path plugins = sandbox.ProgramFolder() / "Plugin";
+    fs::create_directories(plugins);
+    for (const char* plugin : {"crash_in_entry", "single"}) {
+        const std::string file = std::string("libtest_plugin_") + plugin + ".so";
+        fs::copy_file(fs::path(VELTARO_TEST_PLUGIN_FOLDER) / file, plugins / file);
+    }
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const pid_t crashing = sandbox.Start({"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_NE(sandbox.WaitForExit(crashing), 0);
+
+    const fs::path log = folder.Path() / "notifications.log";
+    const std::unique_ptr<ChildProcess> daemon =
+        testing::StartDbusMock(sessionBus.Address(), false, "notification_daemon", log);
+    ASSERT_TRUE(testing::WaitForService(session, QStringLiteral("org.freedesktop.Notifications")));
+    const std::size_t before = StartWatcher();
+    const pid_t pid = StartProgram();
+    const QString item = RegisteredItem(before);
+    ASSERT_FALSE(item.isEmpty()) << "the icon never registered";
+    const std::string notifyLine = LoggedCall(log, "Notify", std::chrono::seconds(10));
+    EXPECT_NE(notifyLine.find("The plug-in libtest_plugin_crash_in_entry.so is left out: the "
+                              "program ended during its veltaro_plugin_entry call"),
+              std::string::npos)
+        << notifyLine;
+    SniItemProbe probe(session, item);
+    std::vector<QString> labels;
+    for (int look = 0; look < 100 && (labels.size() < 6 || labels[5] != "single"); ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        labels = LabelsOf(probe.MenuLayout());
+    }
+    ASSERT_GE(labels.size(), 8u);
+    EXPECT_EQ(std::vector<QString>(labels.begin() + 5, labels.begin() + 8),
+              (std::vector<QString>{"single", "", "History Today..."}));
+    EndProgram(pid);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 """A private, headless desktop for tests of the real program on real desktop parts.
 
-One `DesktopSession` is an X server (Xvfb) with an X11 window manager, or a headless sway
-compositor (with Xwayland), plus a session bus and a "system" bus of its own, logind's double
-(python3-dbusmock) on that system bus and a notification service (the real dunst or dbusmock's
-double). Nothing touches the machine's own display or buses. Programs of the desktop run as an
-ordinary user (`nobody` when the tests run as root: sway refuses root) with a runtime folder and a
-home of their own.
+One `DesktopSession` is an X server (Xvfb) with an X11 window manager, a headless sway
+compositor (with Xwayland) or a headless weston (no Xwayland, no tray, no IPC), plus a session bus
+and a "system" bus of its own, logind's double (python3-dbusmock) on that system bus and a
+notification service (the real dunst or dbusmock's double). Nothing touches the machine's own
+display or buses. Programs of the desktop run as an ordinary user (`nobody` when the tests run as
+root: sway refuses root) with a runtime folder and a home of their own.
 
     with DesktopSession(wm="xfwm4", notifications="dunst") as desktop:
         program = desktop.spawn(["veltaro"])
@@ -31,7 +31,10 @@ X11_MANAGERS = {
     "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
     "openbox": ["openbox", "--sm-disable"],
 }
-WAYLAND_MANAGERS = ("sway",)
+WAYLAND_MANAGERS = ("sway", "weston")
+WESTON_SOCKET = "veltaro-weston"
+# A client's request in weston's protocol log: client, interface, object number, method, arguments.
+WESTON_REQUEST = re.compile(r"\[proto\] client (\S+) rq (\w+)@(\d+)\.(\w+)\((.*)\)$")
 NOTIFICATION_SERVICE = "org.freedesktop.Notifications"
 LOGIND_SERVICE = "org.freedesktop.login1"
 SESSION_PATH = "/org/freedesktop/login1/session/c1"
@@ -61,7 +64,7 @@ def wait_for(condition, timeout=10.0, interval=0.05, what="the condition"):
 
 
 class DesktopSession:
-    """wm: "xfwm4", "openbox", "sway" or None (a bare X server).
+    """wm: "xfwm4", "openbox", "sway", "weston" or None (a bare X server).
     notifications: "dunst" (the real daemon), "mock" (dbusmock's double) or None (no service).
     logind: start logind's double with a session of the desktop's user.
     size: the screen in pixels. user: who runs the desktop's programs when the tests run as root.
@@ -122,8 +125,10 @@ class DesktopSession:
         }
         if self.logind:
             self._start_logind()
-        if self.wayland:
+        if self.wm == "sway":
             self._start_sway()
+        elif self.wm == "weston":
+            self._start_weston()
         else:
             self._start_x_server()
             if self.wm is not None:
@@ -222,6 +227,10 @@ class DesktopSession:
         with open(config, "w") as out:
             out.write("output HEADLESS-1 resolution %dx%d\n" % (width, height))
             out.write("xwayland enable\nfocus_follows_mouse no\n")
+            # sway's default only marks a window urgent when a program asks to bring it forward
+            # (with an activation token, or through Xwayland); a user who wants such windows to
+            # come forward, as on X11, sets this.
+            out.write("focus_on_window_activation smart\n")
             out.write("default_border normal\ndefault_floating_border normal\n")
             # The compositor's own environment (WAYLAND_DISPLAY, SWAYSOCK, DISPLAY) for the test.
             out.write("exec env > %s.part && mv %s.part %s\n" % (sway_env, sway_env, sway_env))
@@ -231,13 +240,28 @@ class DesktopSession:
         wait_for(lambda: os.path.exists(sway_env), timeout=20, what="sway")
         compositor = dict(line.rstrip("\n").split("=", 1) for line in read_lines(sway_env)
                           if "=" in line)
-        self.wayland_display = compositor["WAYLAND_DISPLAY"]
         self.swaysock = compositor["SWAYSOCK"]
         self.display = compositor.get("DISPLAY")
-        self.env.update({"WAYLAND_DISPLAY": self.wayland_display, "SWAYSOCK": self.swaysock,
-                         "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "sway"})
+        self._use_compositor(compositor["WAYLAND_DISPLAY"], {"SWAYSOCK": self.swaysock})
         if self.display:
             self.env["DISPLAY"] = self.display
+
+    def _start_weston(self):
+        # weston has no IPC: its protocol log ("proto" scope) is how tests see its windows.
+        self.weston_log = os.path.join(self.logs, "weston.log")
+        width, height = self.size
+        self.spawn(["weston", "--backend=headless-backend.so", "--socket=" + WESTON_SOCKET,
+                    "--width=%d" % width, "--height=%d" % height, "--no-config", "--idle-time=0",
+                    "--log=" + self.weston_log, "--logger-scopes=log,proto"], log="weston")
+        wait_for(lambda: os.path.exists(os.path.join(self.runtime_dir, WESTON_SOCKET)),
+                 timeout=20, what="weston")
+        self._use_compositor(WESTON_SOCKET, {})
+
+    def _use_compositor(self, wayland_display, extra):
+        """The session's programs talk to the Wayland compositor `wayland_display`."""
+        self.wayland_display = wayland_display
+        self.env.update({"WAYLAND_DISPLAY": wayland_display, "XDG_SESSION_TYPE": "wayland",
+                         "XDG_CURRENT_DESKTOP": self.wm}, **extra)
 
     def _start_dunst(self):
         config = os.path.join(self.folder, "dunstrc")
@@ -481,7 +505,7 @@ class DesktopSession:
 
     def sway_windows(self):
         """Every window of sway's tree: dicts with name, floating, focused, visible, rect,
-        fullscreen, pid, app_id, shell ("xdg_shell" or "xwayland"); floating ones last, in their
+        fullscreen, pid, app_id, shell ("xdg_shell" or "xwayland"), urgent; floating ones last, in their
         stacking order (top last)."""
         windows = []
 
@@ -493,7 +517,7 @@ class DesktopSession:
                                 "rect": node.get("rect"), "pid": node.get("pid"),
                                 "fullscreen": node.get("fullscreen_mode", 0) != 0,
                                 "app_id": node.get("app_id"), "shell": node.get("shell"),
-                                "id": node.get("id")})
+                                "urgent": node.get("urgent"), "id": node.get("id")})
             for child in node.get("nodes", []):
                 walk(child, floating)
             for child in node.get("floating_nodes", []):
@@ -504,6 +528,38 @@ class DesktopSession:
 
     def sway_windows_named(self, pattern):
         return [window for window in self.sway_windows() if re.search(pattern, window["name"])]
+
+    def weston_toplevels(self):
+        """The xdg-shell toplevels weston was asked for, from its protocol log: dicts with client
+        (weston's id of the connection), title and mapped (a buffer was committed to its surface),
+        in the order they were made; destroyed ones left out."""
+        surfaces, toplevels = {}, {}
+        for line in read_lines(self.weston_log):
+            request = WESTON_REQUEST.search(line)
+            if not request:
+                continue
+            client, interface, number, method, arguments = request.groups()
+            target = (client, interface + "@" + number)
+            new = re.search(r"new id (\w+@\d+)", arguments)
+            if method == "get_xdg_surface":
+                surfaces[(client, new.group(1))] = arguments.rsplit(", ", 1)[1]
+            elif method == "get_toplevel":
+                toplevels[(client, new.group(1))] = {
+                    "client": client, "title": "", "mapped": False, "attached": False,
+                    "surface": surfaces.get(target)}
+            elif method == "set_title" and target in toplevels:
+                toplevels[target]["title"] = arguments.strip('"')
+            elif method == "destroy":
+                toplevels.pop(target, None)
+            elif interface == "wl_surface":
+                for toplevel in toplevels.values():
+                    if (toplevel["client"], toplevel["surface"]) == target:
+                        if method == "attach":
+                            toplevel["attached"] = not arguments.startswith("nil")
+                        elif method == "commit":
+                            toplevel["mapped"] = toplevel["attached"]
+        return [{key: toplevel[key] for key in ("client", "title", "mapped")}
+                for toplevel in toplevels.values()]
 
     def swaymsg(self, command):
         return self.run(["swaymsg", command])

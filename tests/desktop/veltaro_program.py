@@ -21,7 +21,7 @@ class VeltaroProgram:
         self.language = language
         self.platform = platform or ("wayland" if desktop.wayland else "xcb")
         self.folder = desktop._user_folder("program", 0o755)
-        for name in ("veltaro", "veltaro-cli", "Holiday.xml"):
+        for name in ("veltaro", "veltaro-cli", "Holiday.xml", "activation_token_print"):
             source = os.path.join(bin_dir, name)
             if os.path.exists(source):
                 shutil.copy(source, self.folder)

@@ -5,8 +5,12 @@ another window covered it. With VELTARO_SCREENSHOT_DIR set, a screenshot of ever
 window manager in English and Chinese is kept there."""
 
 import os
+import re
+import subprocess
 import sys
 import unittest
+
+import dbus
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import DesktopSession, wait_for  # noqa: E402
@@ -14,6 +18,7 @@ from veltaro_program import VeltaroProgram  # noqa: E402
 
 BIN_DIR = os.environ.get("VELTARO_BIN_DIR", "build/default/bin")
 SCREENSHOTS = os.environ.get("VELTARO_SCREENSHOT_DIR")
+SNI_WATCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "sni_watcher.py")
 MAIN_TITLE = "^Veltaro$"
 # The `open` command, the window's title in English and Chinese, and whether its size is fixed.
 TOOLS = [
@@ -25,6 +30,13 @@ TOOLS = [
 ]
 # Each window manager with the platform plug-in the program runs on there.
 WINDOW_MANAGERS = (("xfwm4", "xcb"), ("openbox", "xcb"), ("sway", "wayland"), ("sway", "xcb"))
+
+
+def read_text(path):
+    if not os.path.exists(path):
+        return ""
+    with open(path) as text:
+        return text.read()
 
 
 def title_pattern(title):
@@ -43,6 +55,17 @@ class WindowManagerTest(unittest.TestCase):
         except Exception:
             self.fail("%s: not on top with the keyboard; windows bottom to top: %s"
                       % (what, desktop.windows()))
+
+    def wait_focused(self, desktop, window, what):
+        """sway (1.7) answers an activation request, the program's own through xdg-activation
+        with the token the command line got or Xwayland's _NET_ACTIVE_WINDOW, with the keyboard
+        (as configured: by default it only marks the window urgent); it does not raise a floating
+        window for it, so the window may stay under the one that covered it."""
+        try:
+            wait_for(lambda: any(listed["id"] == window["id"] and listed["focused"]
+                                 for listed in desktop.windows()), timeout=10, what=what)
+        except Exception:
+            self.fail("%s: no keyboard; windows bottom to top: %s" % (what, desktop.windows()))
 
     def close(self, desktop, window):
         desktop.close_window(window["id"])
@@ -114,9 +137,9 @@ class WindowManagerTest(unittest.TestCase):
                     # the command): only a request at least as recent takes the focus from it.
                     desktop.x11_mark_user_input(cover_window["id"])
                 self.assertEqual(program.cli("open", command).returncode, 0)
-                # sway lets a window come forward only with an activation token from the
-                # launcher, which this command line has none of.
-                if not desktop.wayland:
+                if desktop.wayland:
+                    self.wait_focused(desktop, window, what + ", opened again")
+                else:
                     self.wait_on_top(desktop, window, what + ", opened again")
                 self.assertEqual(
                     len([listed for listed in desktop.windows()
@@ -124,6 +147,39 @@ class WindowManagerTest(unittest.TestCase):
             self.close(desktop, window)
         self.assertIsNotNone(main)
         if other is not None:
+            desktop.end(other)
+
+    def test_tray_activation_with_a_token_gives_the_open_window_the_keyboard_on_sway(self):
+        # A panel hands the tray item a token (ProvideXdgActivationToken) before Activate.
+        with DesktopSession(wm="sway", notifications=None) as desktop:
+            watcher_log = os.path.join(desktop.folder, "sni-watcher.log")
+            watcher = subprocess.Popen(
+                ["/usr/bin/python3", SNI_WATCHER, watcher_log],
+                env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=desktop.session_address))
+            self.addCleanup(watcher.wait)
+            self.addCleanup(watcher.terminate)
+            wait_for(lambda: desktop.session_bus().name_has_owner(
+                "org.kde.StatusNotifierWatcher"), what="the tray watcher")
+            program = VeltaroProgram(desktop, BIN_DIR, "en", "wayland")
+            program.start()
+            self.addCleanup(program.stop)
+            item = wait_for(lambda: re.search(r"^register (\S+)$", read_text(watcher_log), re.M),
+                            what="the tray item").group(1)
+            command, title = TOOLS[0][0], TOOLS[0][1]
+            window = self.open_tool(desktop, program, command, title)
+            other = desktop.spawn(["xlogo"], log="xlogo")
+            cover = wait_for(lambda: desktop.window_named("^xlogo$"), what="xlogo")
+            desktop.swaymsg("[con_id=%d] floating enable" % cover["id"])
+            desktop.focus_window(cover["id"])
+            wait_for(lambda: not desktop.is_on_top(window["id"]), what="the cover")
+            token = desktop.run([os.path.join(program.folder, "activation_token_print")])
+            self.assertEqual(token.returncode, 0, token.stderr)
+            tray_item = dbus.Interface(
+                desktop.session_bus().get_object(item, "/StatusNotifierItem"),
+                "org.kde.StatusNotifierItem")
+            tray_item.ProvideXdgActivationToken(token.stdout.strip())
+            tray_item.Activate(0, 0)
+            self.wait_focused(desktop, window, "calendar after a tray click")
             desktop.end(other)
 
 

@@ -1,6 +1,7 @@
 // The channel between two instances, over a real Unix socket.
 #include "platform/instance_channel.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -89,6 +90,92 @@ TEST(InstanceChannel, ReadingNeverWaitsForASilentPeerAndDropsMalformedCommands) 
         ASSERT_NE(connection, nullptr);
         ::close(peer);
         EXPECT_EQ(connection->ReadAvailable(), InstanceConnection::Progress::Broken) << sent;
+    }
+}
+
+// What a reader makes of each message: the number, the token, or a dropped connection.
+TEST(InstanceChannel, TokenLinesAfterTheNumberAreReadAndUnknownOnesSkipped) {
+    TempFolder runtime;
+    const std::filesystem::path socket = InstanceSocketPath(runtime.Path(), 1);
+    std::unique_ptr<InstanceListener> listener = InstanceListener::Listen(socket);
+    ASSERT_NE(listener, nullptr);
+    const struct {
+        std::string message;
+        InstanceConnection::Progress progress;
+        std::string token;
+    } cases[] = {
+        {"32807\nactivation-token=a1_b:2\n\n", InstanceConnection::Progress::Complete, "a1_b:2"},
+        {"32807\nlater-field=x\nactivation-token=t\n\n", InstanceConnection::Progress::Complete,
+         "t"},
+        {"32807\nlater-field=x\n\n", InstanceConnection::Progress::Complete, ""},
+        {"32807\n\n", InstanceConnection::Progress::Complete, ""},
+        // A token that can't be one is not passed on; the command still is.
+        {"32807\nactivation-token=a b\n\n", InstanceConnection::Progress::Complete, ""},
+        {"32807\nactivation-token=\n\n", InstanceConnection::Progress::Complete, ""},
+        {"32807\nactivation-token=" + std::string(600, 'x') + "\n\n",
+         InstanceConnection::Progress::Complete, ""},
+        // Fields that never end, or a message beyond any real one.
+        {"32807\nactivation-token=t\n", InstanceConnection::Progress::Broken, ""},
+        {"32807\n" + std::string(2000, 'x') + "\n\n", InstanceConnection::Progress::Broken, ""},
+    };
+    for (const auto& c : cases) {
+        const int peer = ConnectTo(socket);
+        ASSERT_EQ(::write(peer, c.message.data(), c.message.size()),
+                  static_cast<ssize_t>(c.message.size()));
+        ::close(peer);
+        std::unique_ptr<InstanceConnection> connection = listener->Accept();
+        ASSERT_NE(connection, nullptr);
+        EXPECT_EQ(connection->ReadAvailable(), c.progress) << c.message;
+        if (c.progress == InstanceConnection::Progress::Complete) {
+            EXPECT_EQ(connection->Command(), 32807) << c.message;
+            EXPECT_EQ(connection->ActivationToken(), c.token) << c.message;
+        }
+    }
+
+    // Fields arriving in pieces are waited for.
+    const int peer = ConnectTo(socket);
+    std::unique_ptr<InstanceConnection> connection = listener->Accept();
+    ASSERT_NE(connection, nullptr);
+    ASSERT_EQ(::write(peer, "32807\nactivation-", 17), 17);
+    EXPECT_EQ(connection->ReadAvailable(), InstanceConnection::Progress::NeedMore);
+    ASSERT_EQ(::write(peer, "token=t\n\n", 9), 9);
+    EXPECT_EQ(connection->ReadAvailable(), InstanceConnection::Progress::Complete);
+    EXPECT_EQ(connection->ActivationToken(), "t");
+    ::close(peer);
+}
+
+// Instances that read only the number line see exactly the line they always did: a token goes
+// after it, and a command without one is that line alone.
+TEST(InstanceChannel, TheFirstLineIsTheNumberAloneWithOrWithoutAToken) {
+    TempFolder runtime;
+    const std::filesystem::path socket = InstanceSocketPath(runtime.Path(), 1);
+    std::unique_ptr<InstanceListener> listener = InstanceListener::Listen(socket);
+    ASSERT_NE(listener, nullptr);
+    for (const auto& [command, expected] :
+         {std::pair{InstanceCommand(32807, "tok-1"), "32807\nactivation-token=tok-1\n\n"},
+          std::pair{InstanceCommand(32807), "32807\n"},
+          std::pair{InstanceCommand(32807, "no\ntoken"), "32807\n"}}) {
+        std::string received;
+        std::thread instance([&] {
+            std::unique_ptr<InstanceConnection> connection;
+            while (!(connection = listener->Accept())) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ::fcntl(connection->Descriptor(), F_SETFL, 0);  // a plain blocking reader
+            char buffer[256];
+            ssize_t got = 0;
+            while ((got = ::recv(connection->Descriptor(), buffer, sizeof(buffer), 0)) > 0) {
+                received.append(buffer, static_cast<std::size_t>(got));
+                if (received.ends_with(expected)) {
+                    break;
+                }
+            }
+            connection->Answer(0);
+        });
+        EXPECT_EQ(SendInstanceCommand(socket, command, std::chrono::seconds(10)),
+                  SendOutcome::Answered);
+        instance.join();
+        EXPECT_EQ(received, expected);
     }
 }
 

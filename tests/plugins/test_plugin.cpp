@@ -1,5 +1,8 @@
 // Plug-ins for the host's tests, one library per kind (TEST_PLUGIN_KIND): every call is written to
 // the file named by VELTARO_TEST_PLUGIN_LOG, one line each, so a test can follow the host.
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,11 @@
 #define KIND_THROWING 3
 #define KIND_OTHER_CATEGORY 4
 #define KIND_OTHER_VERSION 5
+#define KIND_CRASH_IN_ENTRY 6
+#define KIND_CRASH_IN_REGISTER 7
+#define KIND_EXIT_IN_ENTRY 8
+#define KIND_BLOCK_IN_REGISTER 9
+#define KIND_BLOCK_IN_UNINITIALIZE 10
 
 namespace {
 
@@ -47,8 +55,26 @@ void Initialize(void*) {
     Log("Initialize");
 }
 
+// What a plug-in that never returns does: it waits for nothing, also across signals.
+[[maybe_unused]] void BlockForever(const char* where) {
+    Log(where);
+    for (;;) {
+        ::pause();
+    }
+}
+
+// A crash as a bad pointer gives it, the same on every compiler.
+[[maybe_unused]] void Crash(const char* where) {
+    Log(where);
+    std::raise(SIGSEGV);
+}
+
 void Uninitialize(void*) {
+#if TEST_PLUGIN_KIND == KIND_BLOCK_IN_UNINITIALIZE
+    BlockForever("Uninitialize");
+#else
     Log("Uninitialize");
+#endif
 }
 
 const VeltaroMenu* GetMenu(void*) {
@@ -95,9 +121,21 @@ const VeltaroPlugin kPlugin = {kVersion,   kCategory,    nullptr, GetName,      
 }  // namespace
 
 extern "C" const VeltaroPlugin* veltaro_plugin_entry(int) {
+#if TEST_PLUGIN_KIND == KIND_CRASH_IN_ENTRY
+    Crash("Entry");
+#elif TEST_PLUGIN_KIND == KIND_EXIT_IN_ENTRY
+    Log("Entry");
+    std::exit(3);
+#endif
     return &kPlugin;
 }
 
 extern "C" void veltaro_plugin_register(void) {
+#if TEST_PLUGIN_KIND == KIND_CRASH_IN_REGISTER
+    Crash("Register");
+#elif TEST_PLUGIN_KIND == KIND_BLOCK_IN_REGISTER
+    BlockForever("Register");
+#else
     Log("Register");
+#endif
 }

@@ -77,6 +77,35 @@ TEST(ClockPicture, OnlyTheBlankPatternIsTransparent) {
     }
 }
 
+// Every offered size shows the same picture in whole pixels: 16 as it is, 32 and 48 with each
+// pixel a 2 x 2 or 3 x 3 block, 22 and 24 the 16 px picture centred on a transparent margin.
+TEST(ClockPicture, LargerIconSizesEnlargeTheSamePictureByWholePixels) {
+    const ClockPicture picture = DrawClockPicture(9, 45, 30);
+    const struct {
+        int size;
+        int factor;
+        int margin;
+    } cases[] = {{16, 1, 0}, {22, 1, 3}, {24, 1, 4}, {32, 2, 0}, {48, 3, 0}};
+    ASSERT_EQ(std::size(kTrayIconSizes), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::vector<std::uint32_t> pixels = ScaledClockPixels(picture, c.size);
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(c.size * c.size));
+        int mismatches = 0;
+        for (int y = 0; y < c.size; ++y) {
+            for (int x = 0; x < c.size; ++x) {
+                const int px = x - c.margin;
+                const int py = y - c.margin;
+                const bool inside = px >= 0 && py >= 0 && px < 16 * c.factor && py < 16 * c.factor;
+                const std::uint32_t expected =
+                    inside ? picture.At(px / c.factor, py / c.factor) : 0u;
+                mismatches += pixels[static_cast<std::size_t>(y * c.size + x)] != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 TEST(LinePixels, StepsFromTheStartAndStopsBeforeTheEnd) {
     const PixelPoint centre{7, 7};
     EXPECT_TRUE(LinePixels(centre, centre).empty());

@@ -46,6 +46,25 @@ TEST(ClockSchedule, WakesAtTheTopOfTheHourAndNotBefore) {
     EXPECT_FALSE(midHour.topOfHour);
 }
 
+// A start within the first second of an hour still chimes for that hour, at once; any later start
+// waits for the next wake. Half-hour zones count their own hour.
+TEST(ClockSchedule, AStartInTheFirstSecondOfAnHourChimesForIt) {
+    for (const char* zone : {"Asia/Shanghai", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone);
+        const ZoneScope scope(zone);
+        const std::int64_t hour = Local(2026, 3, 14, 3, 0, 0);
+        const ClockWake atTheHour = FirstClockWake(hour);
+        EXPECT_EQ(atTheHour.atSeconds, hour);
+        EXPECT_TRUE(atTheHour.topOfHour);
+        for (const std::int64_t start : {hour - 1, hour + 1, hour + 30 * 60}) {
+            SCOPED_TRACE(start - hour);
+            const ClockWake later = FirstClockWake(start);
+            EXPECT_EQ(later.atSeconds, NextClockWake(start).atSeconds);
+            EXPECT_EQ(later.topOfHour, NextClockWake(start).topOfHour);
+        }
+    }
+}
+
 TEST(ClockSchedule, MissedChimesAndTrimming) {
     const std::int64_t hour = Local(2026, 3, 14, 15, 0, 0);
     EXPECT_TRUE(ChimeStillDue(hour, hour));

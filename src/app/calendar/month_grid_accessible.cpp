@@ -256,8 +256,7 @@ QString MonthGridCell::text(QAccessible::Text type) const {
     switch (type) {
         case QAccessible::Name: {
             QStringList parts{
-                QString::fromStdString(cell.text).replace(QLatin1Char('
-'), QLatin1Char(' '))};
+                QString::fromStdString(cell.text).replace(QLatin1Char('\n'), QLatin1Char(' '))};
             if (!cell.scheduleDescription.empty()) {
                 parts << QString::fromStdString(cell.scheduleDescription);
             }
