@@ -8,6 +8,7 @@
 #include "cli/subcommand.h"
 #include "cli/usage_report.h"
 #include "recorder/history_text.h"
+#include "recorder/run_end_summary.h"
 #include "recorder/run_history.h"
 #include "recorder/run_summary.h"
 
@@ -175,6 +176,11 @@ int ReportRunLog(const LogOptions& options, const Clock& clock, std::uint32_t cu
         WriteUsageSummary(
             UsageTimeline(history.pastRuns, history.liveRun).Summary(clock.NowSeconds()),
             options.language, out);
+        for (const std::string& line :
+             RunEndSummaryLines(SummarizeRunEnds(history.pastRuns, history.liveRun, history.states),
+                                options.language)) {
+            out << line << '\n';
+        }
     } else if (options.json) {
         WriteJsonReport(history, out);
     } else if (options.csv) {

@@ -176,6 +176,20 @@ TEST_F(RunStateReportTest, JsonIsOneValidObjectPerRunWithUnknownsAsNull) {
     EXPECT_EQ(runs[3]["cumulative_seconds"], 21600);
 }
 
+// Of 5400 + 10800 + 1800 s with a known sleep, 1800 + 0 + 1200 s were asleep.
+TEST_F(RunStateReportTest, SummaryCountsTheEndsAndTheShareAwake) {
+    options_.summary = true;
+    ASSERT_EQ(Report(), 0);
+
+    const std::string text = out_.str();
+    EXPECT_NE(text.find("Clean shutdowns: 1, program exits: 0, unclean ends: 1, unknown: 1\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Awake: 83.3% of the run time (runs with a known sleep)\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(ReportRunLogTest, JsonOfAnEmptyHistoryAndOfADamagedRecordParses) {
     RunRecord damaged = RunStartedAt(LocalSeconds(2008, 3, 2, 8, 0, 0), 1000);
     damaged.startTime.tm_year = 0x7FFFFFFF;
