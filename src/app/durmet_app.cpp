@@ -215,6 +215,9 @@ void CDurmetApp::CreateMainWindow() {
     mainWindow_ = std::make_unique<CDurmetDlg>(*this);
     mainWindow_->OnInitDialog();
     sessionEndWatcher_->watchLogind(QDBusConnection::systemBus());
+    QObject::connect(sessionEndWatcher_.get(), &SessionEndWatcher::shutdownAnnounced,
+                     mainWindow_.get(),
+                     [this] { mainWindow_->RunEndAnnounced = RunEnd::Shutdown; });
     QObject::connect(sessionEndWatcher_.get(), &SessionEndWatcher::endRequested, mainWindow_.get(),
                      [this] { mainWindow_->OnCommand(kCommandExit); });
 }

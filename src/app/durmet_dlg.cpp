@@ -212,6 +212,7 @@ void CDurmetDlg::LoadRunLog() {
     RunLog = std::move(loaded.pastRuns);
     CurrentRun = loaded.currentRun;
     earlierRuns_ = loaded.earlierRuns;
+    runState_ = loaded.runState;
     heartbeatFolder_ = std::move(loaded.heartbeatFolder);
     runNotRecorded_ = std::move(loaded.notRecorded);
 }
@@ -230,8 +231,9 @@ void CDurmetDlg::StartTray() {
 }
 
 void CDurmetDlg::StartHeartbeat() {
-    HeartbeatSetup setup{app_.DataFolder,   bootTag_,       earlierRuns_,    kHeartbeatWait,
-                         kWaitingRunsRetry, standInFolder_, heartbeatFolder_};
+    HeartbeatSetup setup{app_.DataFolder,  bootTag_,          earlierRuns_,
+                         kHeartbeatWait,   kWaitingRunsRetry, standInFolder_,
+                         heartbeatFolder_, runState_,         &RunEndAnnounced};
     ThreadHandles.emplace_back(
         [this, setup = std::move(setup)] { HeartbeatThread(CurrentRun, clock_, ExitFlag, setup); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "recorder/past_runs.h"
 #include "recorder/run_log.h"
 #include "recorder/run_record.h"
+#include "recorder/run_state.h"
 #include "remind/remind_schedule.h"
 #include "xml/tessvar_xml_parse.h"
 
@@ -63,6 +65,9 @@ public:
     std::vector<std::thread> ThreadHandles;
     bool RemindOnHour = true;
     RunRecord CurrentRun;
+    // How the run ends when the program exits in order: logind's announced shutdown turns the
+    // program's own exit into a clean end of the computer's run.
+    std::atomic<RunEnd> RunEndAnnounced{RunEnd::ProgramExit};
     PastRuns RunLog;
     CTessvarXmlParse RemindDocument;
     CTessvarXmlParse HolidayDocument;
@@ -119,6 +124,7 @@ private:
     std::uint32_t bootTag_ = 0;
     // What the start-up left to the heartbeat: earlier runs that still wait for the log.
     EarlierRunsState earlierRuns_;
+    RunState runState_;
     std::filesystem::path standInFolder_;
     std::filesystem::path heartbeatFolder_;
     // Why the run is not recorded in the data folder; empty while it is.

@@ -71,6 +71,7 @@ bool SessionEndWatcher::watchLogind(const QDBusConnection& bus) {
 
 void SessionEndWatcher::onPrepareForShutdown(bool starting) {
     if (starting) {
+        emit shutdownAnnounced();
         emit endRequested();
     }
 }

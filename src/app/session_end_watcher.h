@@ -21,6 +21,8 @@ public:
     bool watchLogind(const QDBusConnection& bus);
 
 signals:
+    // logind announced the computer's shutdown; `endRequested` follows.
+    void shutdownAnnounced();
     void endRequested();
 
 private slots:

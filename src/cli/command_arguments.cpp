@@ -66,6 +66,7 @@ private:
             {"--names", accepted_.names, &CommandArguments::names},
             {"--cells", accepted_.cells, &CommandArguments::cells},
             {"--csv", accepted_.csv, &CommandArguments::csv},
+            {"--json", accepted_.json, &CommandArguments::json},
             {"--schedule", accepted_.schedule, &CommandArguments::schedule},
             {"--summary", accepted_.summary, &CommandArguments::summary},
         };

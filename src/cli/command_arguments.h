@@ -16,6 +16,7 @@ struct CommandOptionSet {
     bool names = false;       // --names
     bool cells = false;       // --cells
     bool csv = false;         // --csv
+    bool json = false;        // --json
     bool schedule = false;    // --schedule
     bool summary = false;     // --summary
     bool periods = false;     // --days N, --weeks N, --months N
@@ -32,6 +33,7 @@ struct CommandArguments {
     bool names = false;
     bool cells = false;
     bool csv = false;
+    bool json = false;
     bool schedule = false;
     bool summary = false;
     // "days", "weeks" or "months" and how many of them; empty when not given.

@@ -11,14 +11,15 @@
 namespace veltaro {
 
 int LogCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-    const CommandArguments parsed = ParseCommandArguments(arguments, {.csv = true, .summary = true},
-                                                          DefaultDataFolder(), DefaultLanguage());
+    const CommandArguments parsed =
+        ParseCommandArguments(arguments, {.csv = true, .json = true, .summary = true},
+                              DefaultDataFolder(), DefaultLanguage());
     if (const std::optional<int> status = EndForErrorOrHelp("log", kLogUsage, parsed, out, err)) {
         return *status;
     }
     const SystemClock clock;
     return ReportRunLog({parsed.dataFolder, parsed.csv, parsed.summary, parsed.language,
-                         StandInFolder(StateHome(), parsed.dataFolder)},
+                         StandInFolder(StateHome(), parsed.dataFolder), parsed.json},
                         clock, CurrentBootTag(), out, err);
 }
 

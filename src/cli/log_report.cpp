@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/command_status.h"
 #include "cli/subcommand.h"
 #include "cli/usage_report.h"
 #include "recorder/history_text.h"
+#include "recorder/run_end_summary.h"
 #include "recorder/run_history.h"
 #include "recorder/run_summary.h"
 
@@ -41,7 +44,36 @@ const char* CsvStatus(const RunSummary& run, bool liveRunNotRecorded) {
     return run.unwritten ? "pending" : "logged";
 }
 
-void AppendCsvRow(const RunSummary& run, bool liveRunNotRecorded, std::string& row) {
+// A run's time awake and asleep, in whole seconds, and how it ended; unknown for runs without a
+// state (recorded before states were kept) and for damaged records.
+struct RunSleep {
+    std::optional<std::int64_t> awakeSeconds;
+    std::optional<std::int64_t> asleepSeconds;
+    std::uint32_t suspends = 0;
+    const char* end = "unknown";
+};
+
+RunSleep SleepOf(const RunSummary& run, const RunStates& states) {
+    const std::optional<RunState> state = run.damaged ? std::nullopt : states.Find(run.record);
+    RunSleep sleep;
+    sleep.end = run.live ? "running" : RunEndText(state);
+    if (state) {
+        const std::int64_t asleepMs = std::min(state->asleepMs, run.record.durationMs);
+        sleep.awakeSeconds = (run.record.durationMs - asleepMs) / 1000;
+        sleep.asleepSeconds = asleepMs / 1000;
+        sleep.suspends = state->suspends;
+    }
+    return sleep;
+}
+
+void AppendOptional(const std::optional<std::int64_t>& value, std::string& row) {
+    if (value) {
+        row += std::to_string(*value);
+    }
+}
+
+void AppendCsvRow(const RunSummary& run, const RunSleep& sleep, bool liveRunNotRecorded,
+                  std::string& row) {
     row += std::to_string(run.ordinal);
     row += ',';
     if (!run.damaged) {
@@ -59,7 +91,41 @@ void AppendCsvRow(const RunSummary& run, bool liveRunNotRecorded, std::string& r
     row += std::to_string(run.cumulativeMs / 1000);
     row += ',';
     row += CsvStatus(run, liveRunNotRecorded);
+    row += ',';
+    AppendOptional(sleep.awakeSeconds, row);
+    row += ',';
+    AppendOptional(sleep.asleepSeconds, row);
+    row += ',';
+    row += sleep.end;
     row += '\n';
+}
+
+nlohmann::json JsonOf(const std::optional<std::int64_t>& value) {
+    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+void AppendJsonRun(const RunSummary& run, const RunSleep& sleep, bool liveRunNotRecorded,
+                   std::string& text) {
+    const bool timed = !run.damaged;
+    const nlohmann::json object = {
+        {"ordinal", run.ordinal},
+        {"startup", timed ? nlohmann::json(DateTimeText(TmFromStartTime(run.record.startTime), '-'))
+                          : nlohmann::json(nullptr)},
+        {"shutdown", timed && !run.live
+                         ? nlohmann::json(DateTimeText(ShutdownTimeOf(run.record), '-'))
+                         : nlohmann::json(nullptr)},
+        {"run_seconds",
+         timed ? nlohmann::json(run.record.durationMs / 1000) : nlohmann::json(nullptr)},
+        {"cumulative_seconds", run.cumulativeMs / 1000},
+        {"status", CsvStatus(run, liveRunNotRecorded)},
+        {"awake_seconds", JsonOf(sleep.awakeSeconds)},
+        {"asleep_seconds", JsonOf(sleep.asleepSeconds)},
+        {"suspends", sleep.awakeSeconds ? nlohmann::json(sleep.suspends) : nlohmann::json(nullptr)},
+        {"end", sleep.end},
+    };
+    text += run.ordinal > 1 ? ",\n  " : "  ";
+    // Replaced, not thrown on: a damaged record's bytes never stop the report.
+    text += object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -79,12 +145,24 @@ void WriteTextReport(const PastRuns& pastRuns, const RunRecord& liveRun, int lan
     });
 }
 
-void WriteCsvReport(const PastRuns& pastRuns, const RunRecord& liveRun, std::ostream& out,
-                    bool liveRunNotRecorded) {
-    out << "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status\n";
-    ForEachRun(pastRuns, liveRun, out, [&](const RunSummary& run, std::string& row) {
-        AppendCsvRow(run, liveRunNotRecorded, row);
-    });
+void WriteCsvReport(const RunHistory& history, std::ostream& out) {
+    const bool notRecorded = !history.liveRunNotRecorded.empty();
+    out << "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status,awake_seconds,"
+           "asleep_seconds,end\n";
+    ForEachRun(history.pastRuns, history.liveRun, out,
+               [&](const RunSummary& run, std::string& row) {
+                   AppendCsvRow(run, SleepOf(run, history.states), notRecorded, row);
+               });
+}
+
+void WriteJsonReport(const RunHistory& history, std::ostream& out) {
+    const bool notRecorded = !history.liveRunNotRecorded.empty();
+    out << "[\n";
+    ForEachRun(history.pastRuns, history.liveRun, out,
+               [&](const RunSummary& run, std::string& text) {
+                   AppendJsonRun(run, SleepOf(run, history.states), notRecorded, text);
+               });
+    out << "\n]\n";
 }
 
 int ReportRunLog(const LogOptions& options, const Clock& clock, std::uint32_t currentBootTag,
@@ -98,8 +176,15 @@ int ReportRunLog(const LogOptions& options, const Clock& clock, std::uint32_t cu
         WriteUsageSummary(
             UsageTimeline(history.pastRuns, history.liveRun).Summary(clock.NowSeconds()),
             options.language, out);
+        for (const std::string& line :
+             RunEndSummaryLines(SummarizeRunEnds(history.pastRuns, history.liveRun, history.states),
+                                options.language)) {
+            out << line << '\n';
+        }
+    } else if (options.json) {
+        WriteJsonReport(history, out);
     } else if (options.csv) {
-        WriteCsvReport(history.pastRuns, history.liveRun, out, !history.liveRunNotRecorded.empty());
+        WriteCsvReport(history, out);
     } else {
         WriteTextReport(history.pastRuns, history.liveRun, options.language, out,
                         history.liveRunNotRecorded);

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/locale_language.h"
 #include "recorder/past_runs.h"
+#include "recorder/run_history.h"
 #include "recorder/run_record.h"
 
 namespace veltaro {
@@ -19,6 +20,7 @@ struct LogOptions {
     int language = kLanguageEnglish;
     // Where the program keeps what the data folder can't take (StandInFolder); empty for none.
     std::filesystem::path standInFolder;
+    bool json = false;
 };
 
 // Per run the five history lines, a blank line between runs; the live run last, its caption
@@ -28,10 +30,13 @@ void WriteTextReport(const PastRuns& pastRuns, const RunRecord& liveRun, int lan
                      std::ostream& out, std::string_view liveRunNotRecorded = {});
 
 // A header, then one row per run with local times and the run's status (logged, pending,
-// damaged, live, or "not recorded" for a live run kept outside the data folder); the live run's
-// shutdown is empty, and so are the times of a damaged record.
-void WriteCsvReport(const PastRuns& pastRuns, const RunRecord& liveRun, std::ostream& out,
-                    bool liveRunNotRecorded = false);
+// damaged, live, or "not recorded" for a live run kept outside the data folder), then its awake
+// and asleep seconds and how it ended (shutdown, program_exit, unclean, unknown, running); the
+// live run's shutdown is empty, and so are the times of a damaged record and the sleep of a run
+// without a state.
+void WriteCsvReport(const RunHistory& history, std::ostream& out);
+// The same as a JSON array of objects, one per run, unknown values null.
+void WriteJsonReport(const RunHistory& history, std::ostream& out);
 
 // The report of `log`: the history of `options.dataFolder` as the next start would see it, the
 // live run last, or its summary. Writes nothing to the folder; says on `err` how many damaged

@@ -42,6 +42,14 @@ std::filesystem::path StandInReasonPath(const std::filesystem::path& standInFold
     return standInFolder / "not-recorded.txt";
 }
 
+std::filesystem::path RunStateBeatPath(const std::filesystem::path& dataFolder, int which) {
+    return dataFolder / (which == 1 ? "tmpstate1.tm" : "tmpstate2.tm");
+}
+
+std::filesystem::path RunStatesPath(const std::filesystem::path& dataFolder) {
+    return dataFolder / "runstate.tm";
+}
+
 std::filesystem::path PendingRunsPath(const std::filesystem::path& dataFolder) {
     return dataFolder / "pending.tm";
 }

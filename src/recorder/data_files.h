@@ -10,6 +10,10 @@ std::filesystem::path RunLogPath(const std::filesystem::path& dataFolder);
 // `which` is 1 or 2: the heartbeat writes the two files in turn.
 std::filesystem::path HeartbeatPath(const std::filesystem::path& dataFolder, int which);
 std::filesystem::path PendingRunsPath(const std::filesystem::path& dataFolder);
+// Written with heartbeat file `which`: the current run's sleep, suspends and end (RunState).
+std::filesystem::path RunStateBeatPath(const std::filesystem::path& dataFolder, int which);
+// Beside the log: each ended run's time asleep, suspends and kind of end (RunState).
+std::filesystem::path RunStatesPath(const std::filesystem::path& dataFolder);
 
 // Where the heartbeat files and the waiting runs of `dataFolder` go while that folder can't take
 // them (its files another user's, the folder read-only): a private folder of the user's own,

@@ -19,19 +19,44 @@ public:
           heartbeatFolder_(setup.heartbeatFolder.empty() ? setup.dataFolder
                                                          : setup.heartbeatFolder),
           earlierRuns_(setup.earlierRuns),
+          state_(setup.runState),
           beatsPerRetry_(setup.wait.count() > 0 ? std::max<long long>(1, setup.retry / setup.wait)
                                                 : 1) {}
 
-    void Beat(std::uint64_t tickMs, int which) {
-        StoreDurationMs(currentRun_, static_cast<std::int64_t>(tickMs));
+    void Beat(std::uint64_t tickMs, std::uint64_t asleepMs, int which) {
+        Advance(tickMs, asleepMs);
         RetryWaitingRunsNowAndThen();
         if (!earlierRuns_.heldInHeartbeat) {
             // A file that can't be written now is tried again on the next beat.
+            // The state first, so that the record never goes without it.
+            WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, which), state_);
             WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_));
         }
     }
 
+    // An end the program announced goes to the file after `lastWritten` with the exact run time,
+    // flushed: the other file keeps the beat before should power fail during this write.
+    void WriteAnnouncedEnd(int lastWritten) {
+        const RunEnd end = setup_.announcedEnd ? setup_.announcedEnd->load() : RunEnd::Unclean;
+        if (end == RunEnd::Unclean || earlierRuns_.heldInHeartbeat) {
+            return;
+        }
+        Advance(clock_.TickMs(), clock_.AsleepMs());
+        state_.end = end;
+        const int which = 3 - lastWritten;
+        WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, which), state_, true);
+        WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_), true);
+    }
+
 private:
+    void Advance(std::uint64_t tickMs, std::uint64_t asleepMs) {
+        const auto durationMs = static_cast<std::int64_t>(tickMs);
+        StoreDurationMs(currentRun_, durationMs);
+        state_.startTime = currentRun_.startTime;
+        state_.bootTag = currentRun_.bootTag;
+        state_ = AdvanceRunState(state_, durationMs, static_cast<std::int64_t>(asleepMs));
+    }
+
     void RetryWaitingRunsNowAndThen() {
         if (!earlierRuns_.waiting || ++beatsSinceRetry_ < beatsPerRetry_) {
             return;
@@ -51,6 +76,7 @@ private:
     const RecorderFolders folders_;
     const std::filesystem::path heartbeatFolder_;
     EarlierRunsState earlierRuns_;
+    RunState state_;
     const long long beatsPerRetry_;
     long long beatsSinceRetry_ = 0;
 };
@@ -62,14 +88,17 @@ int HeartbeatThread(RunRecord& currentRun, const Clock& clock, ExitSignal& exitS
     Heartbeat heartbeat(currentRun, clock, setup);
     for (;;) {
         const std::uint64_t sampled = clock.TickMs();
+        const std::uint64_t asleep = clock.AsleepMs();
         // An exit during this wait still leaves the latest state in the first file.
         exitSignal.WaitFor(setup.wait);
-        heartbeat.Beat(sampled, 1);
+        heartbeat.Beat(sampled, asleep, 1);
         if (exitSignal.WaitFor(setup.wait)) {
+            heartbeat.WriteAnnouncedEnd(1);
             return 0;
         }
-        heartbeat.Beat(clock.TickMs(), 2);
+        heartbeat.Beat(clock.TickMs(), clock.AsleepMs(), 2);
         if (exitSignal.IsSet()) {
+            heartbeat.WriteAnnouncedEnd(2);
             return 0;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "platform/exit_signal.h"
 #include "recorder/run_log.h"
 #include "recorder/run_record.h"
+#include "recorder/run_state.h"
 
 namespace veltaro {
 
@@ -28,11 +30,18 @@ struct HeartbeatSetup {
     std::filesystem::path standInFolder;
     // Where the files are written: LoadRunLog's choice; empty for the data folder.
     std::filesystem::path heartbeatFolder;
+    // The current run's state as the start found it (LoadRunLog): sleep and suspends so far.
+    RunState runState;
+    // Set by the program before the exit signal when the run ends in order: the heartbeat then
+    // writes this end with the exact run time, flushed. Left Unclean (or absent), the files keep
+    // the last beat and the run counts as ended uncleanly.
+    const std::atomic<RunEnd>* announcedEnd = nullptr;
 };
 
 // The heartbeat thread's procedure: keeps the run time of `currentRun` up to date and writes the
 // run into the two heartbeat files in turn, one file per `wait`, until `exitSignal` is set.
 // Returns 0. Writing two files means a power loss during one write still leaves the other whole.
+// Each beat also carries the run's state (time asleep, suspends, end) after the record.
 // Earlier runs that wait for the log are tried again every `retry`; while the files are the only
 // place of one, they are not written.
 int HeartbeatThread(RunRecord& currentRun, const Clock& clock, ExitSignal& exitSignal,

@@ -60,6 +60,30 @@ std::vector<RunRecord> ReadHeartbeatRuns(std::span<const std::filesystem::path> 
     return runs;
 }
 
+std::vector<RunState> ReadHeartbeatStates(std::span<const std::filesystem::path> folders) {
+    std::vector<RunState> states;
+    const auto later = [](const RunState& a, const RunState& b) {
+        return std::tie(a.durationMs, a.end) > std::tie(b.durationMs, b.end);
+    };
+    for (const std::filesystem::path& folder : folders) {
+        for (const int which : {1, 2}) {
+            const std::optional<RunState> state = ReadRunStateFile(RunStateBeatPath(folder, which));
+            if (!state) {
+                continue;
+            }
+            const auto same = std::find_if(states.begin(), states.end(), [&](const RunState& held) {
+                return held.startTime == state->startTime && held.bootTag == state->bootTag;
+            });
+            if (same == states.end()) {
+                states.push_back(*state);
+            } else if (later(*state, *same)) {
+                *same = *state;
+            }
+        }
+    }
+    return states;
+}
+
 std::optional<RunRecord> HeartbeatOfBoot(std::span<const RunRecord> heartbeats,
                                          std::uint32_t currentBootTag) {
     for (const RunRecord& run : heartbeats) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recorder/run_record.h"
+#include "recorder/run_state.h"
 
 namespace veltaro {
 
@@ -21,6 +22,10 @@ std::vector<RunRecord> HeartbeatRuns(const std::optional<RunRecord>& first,
 
 // The runs of the heartbeat files of `folder`, then of each further folder, each run once.
 std::vector<RunRecord> ReadHeartbeatRuns(std::span<const std::filesystem::path> folders);
+
+// The run states written with the heartbeat files of `folders`, each run once: its last state, an
+// announced end over the beat before it.
+std::vector<RunState> ReadHeartbeatStates(std::span<const std::filesystem::path> folders);
 
 // The record among `heartbeats` of the boot `currentBootTag`, if any.
 std::optional<RunRecord> HeartbeatOfBoot(std::span<const RunRecord> heartbeats,

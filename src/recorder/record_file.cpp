@@ -129,10 +129,61 @@ RunLogRead ReadRecords(const std::filesystem::path& log, std::size_t lastCount) 
 // destroyed without a trace.
 bool KeepPartialBytesAside(int fd, const std::filesystem::path& log, off_t boundary, off_t size,
                            std::int64_t nowSeconds) {
-    char partial[kRunRecordSize];
-    const auto length = static_cast<std::size_t>(size - boundary);
-    return ReadAt(fd, partial, length, boundary) == static_cast<ssize_t>(length) &&
-           !KeepBytesAside(log, "partial", {partial, length}, nowSeconds).failure;
+    std::vector<char> partial(static_cast<std::size_t>(size - boundary));
+    return ReadAt(fd, partial.data(), partial.size(), boundary) ==
+               static_cast<ssize_t>(partial.size()) &&
+           !KeepBytesAside(log, "partial", {partial.data(), partial.size()}, nowSeconds).failure;
+}
+
+// Appends `bytes`, whole records of `recordSize`, at a record boundary of `file`, flushed.
+AppendResult AppendWholeRecords(const std::filesystem::path& file,
+                                std::span<const std::uint8_t> bytes, std::size_t recordSize,
+                                std::int64_t nowSeconds) {
+    const OpenedRegularFile opened = OpenForWriting(file, O_RDWR | O_CREAT);
+    if (opened.failure) {
+        ReportIfLink(file, opened.failure);
+        return {false, opened.failure->Reason()};
+    }
+    const int fd = opened.fd.Get();
+    const auto size = static_cast<off_t>(opened.size);
+    const off_t boundary = size - size % static_cast<off_t>(recordSize);
+    if (boundary != size) {
+        if (!KeepPartialBytesAside(fd, file, boundary, size, nowSeconds)) {
+            return {false, "cannot keep its partial last record aside"};
+        }
+        if (::ftruncate(fd, boundary) != 0) {
+            return {false, SystemFailure(errno).Reason()};
+        }
+    }
+    if (!WriteAllAt(fd, bytes.data(), bytes.size(), boundary) || ::fsync(fd) != 0) {
+        const std::string reason = SystemFailure(errno).Reason();
+        // A half-written record must not stay behind as the file's last bytes.
+        (void)::ftruncate(fd, boundary);
+        return {false, reason};
+    }
+    return {true, {}};
+}
+
+// Makes `file` hold exactly `bytes`. Overwritten in place rather than truncated first: the file is
+// never empty in between, and ext4 flushes a truncated-then-rewritten file at close, which would
+// block the heartbeat.
+bool WriteWholeFileInPlace(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                           bool flush) {
+    const OpenedRegularFile opened = OpenForWriting(file, O_WRONLY | O_CREAT);
+    const bool written = !opened.failure &&
+                         WriteAllAt(opened.fd.Get(), bytes.data(), bytes.size(), 0) &&
+                         (opened.size <= bytes.size() ||
+                          ::ftruncate(opened.fd.Get(), static_cast<off_t>(bytes.size())) == 0) &&
+                         (!flush || ::fsync(opened.fd.Get()) == 0);
+    const std::string cause = "write:" + file.string();
+    if (written) {
+        ForgetProblem(cause);
+    } else {
+        ReportProblemOnce(
+            cause, "cannot write " + file.string() + ": " +
+                       (opened.failure ? opened.failure->Reason() : SystemFailure(errno).Reason()));
+    }
+    return written;
 }
 
 }  // namespace
@@ -155,25 +206,26 @@ std::optional<RunRecord> ReadHeartbeatRecord(const std::filesystem::path& file) 
     return record;
 }
 
-bool WriteHeartbeatRecord(const std::filesystem::path& file, const RunRecord& record, bool flush) {
-    // Overwritten in place rather than truncated first: the file is never empty in between, and
-    // ext4 flushes a truncated-then-rewritten file at close, which would block the thread.
-    const OpenedRegularFile opened = OpenForWriting(file, O_WRONLY | O_CREAT);
-    const RunRecordBytes bytes = SerializeRunRecord(record);
-    const bool written = !opened.failure &&
-                         WriteAllAt(opened.fd.Get(), bytes.data(), bytes.size(), 0) &&
-                         (opened.size <= kRunRecordSize ||
-                          ::ftruncate(opened.fd.Get(), static_cast<off_t>(kRunRecordSize)) == 0) &&
-                         (!flush || ::fsync(opened.fd.Get()) == 0);
-    const std::string cause = "write:" + file.string();
-    if (written) {
-        ForgetProblem(cause);
-    } else {
-        ReportProblemOnce(
-            cause, "cannot write " + file.string() + ": " +
-                       (opened.failure ? opened.failure->Reason() : SystemFailure(errno).Reason()));
+std::optional<RunState> ReadRunStateFile(const std::filesystem::path& file) {
+    const OpenedRegularFile opened = OpenRegularFile(file);
+    ReportIfLink(file, opened.failure);
+    RunStateBytes bytes{};
+    if (opened.failure || opened.size < kRunStateSize ||
+        ReadAt(opened.fd.Get(), bytes.data(), bytes.size(), 0) !=
+            static_cast<ssize_t>(bytes.size())) {
+        return std::nullopt;
     }
-    return written;
+    return DeserializeRunState(bytes);
+}
+
+bool WriteHeartbeatRecord(const std::filesystem::path& file, const RunRecord& record, bool flush) {
+    const RunRecordBytes bytes = SerializeRunRecord(record);
+    return WriteWholeFileInPlace(file, bytes, flush);
+}
+
+bool WriteRunStateFile(const std::filesystem::path& file, const RunState& state, bool flush) {
+    const RunStateBytes bytes = SerializeRunState(state);
+    return WriteWholeFileInPlace(file, bytes, flush);
 }
 
 RunLogRead ReadRunLog(const std::filesystem::path& log) {
@@ -186,35 +238,43 @@ RunLogRead ReadRunLogTail(const std::filesystem::path& log, std::size_t count) {
 
 AppendResult AppendRunRecords(const std::filesystem::path& log, std::span<const RunRecord> runs,
                               std::int64_t nowSeconds) {
-    const OpenedRegularFile file = OpenForWriting(log, O_RDWR | O_CREAT);
-    if (file.failure) {
-        ReportIfLink(log, file.failure);
-        return {false, file.failure->Reason()};
-    }
-    const int fd = file.fd.Get();
-    const auto size = static_cast<off_t>(file.size);
-    const off_t boundary = size - size % static_cast<off_t>(kRunRecordSize);
-    if (boundary != size) {
-        if (!KeepPartialBytesAside(fd, log, boundary, size, nowSeconds)) {
-            return {false, "cannot keep its partial last record aside"};
-        }
-        if (::ftruncate(fd, boundary) != 0) {
-            return {false, SystemFailure(errno).Reason()};
-        }
-    }
-    std::vector<RunRecordBytes> bytes;
-    bytes.reserve(runs.size());
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(runs.size() * kRunRecordSize);
     for (const RunRecord& run : runs) {
-        bytes.push_back(SerializeRunRecord(run));
+        const RunRecordBytes record = SerializeRunRecord(run);
+        bytes.insert(bytes.end(), record.begin(), record.end());
     }
-    if (!WriteAllAt(fd, bytes.data(), bytes.size() * kRunRecordSize, boundary) ||
-        ::fsync(fd) != 0) {
-        const std::string reason = SystemFailure(errno).Reason();
-        // A half-written record must not stay behind as the log's last bytes.
-        (void)::ftruncate(fd, boundary);
-        return {false, reason};
+    return AppendWholeRecords(log, bytes, kRunRecordSize, nowSeconds);
+}
+
+std::vector<RunState> ReadRunStates(const std::filesystem::path& file) {
+    std::vector<RunState> states;
+    const OpenedRegularFile opened = OpenRegularFile(file);
+    ReportIfLink(file, opened.failure);
+    if (opened.failure) {
+        return states;
     }
-    return {true, {}};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(opened.size));
+    const ssize_t got = ReadAt(opened.fd.Get(), bytes.data(), bytes.size(), 0);
+    for (std::size_t at = 0; got > 0 && at + kRunStateSize <= static_cast<std::size_t>(got);
+         at += kRunStateSize) {
+        if (const std::optional<RunState> state = DeserializeRunState(
+                std::span<const std::uint8_t, kRunStateSize>(bytes.data() + at, kRunStateSize))) {
+            states.push_back(*state);
+        }
+    }
+    return states;
+}
+
+AppendResult AppendRunStates(const std::filesystem::path& file, std::span<const RunState> states,
+                             std::int64_t nowSeconds) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(states.size() * kRunStateSize);
+    for (const RunState& state : states) {
+        const RunStateBytes record = SerializeRunState(state);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    return AppendWholeRecords(file, bytes, kRunStateSize, nowSeconds);
 }
 
 std::vector<RunRecord> ReadPendingRuns(const std::filesystem::path& file) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recorder/run_record.h"
+#include "recorder/run_state.h"
 
 namespace veltaro {
 
@@ -24,6 +25,11 @@ std::optional<RunRecord> ReadHeartbeatRecord(const std::filesystem::path& file);
 // when that failed or `file` is no regular file.
 bool WriteHeartbeatRecord(const std::filesystem::path& file, const RunRecord& record,
                           bool flush = false);
+
+// The same for the run-state files the heartbeat writes beside its own (RunStateBeatPath).
+std::optional<RunState> ReadRunStateFile(const std::filesystem::path& file);
+bool WriteRunStateFile(const std::filesystem::path& file, const RunState& state,
+                       bool flush = false);
 
 struct RunLogRead {
     // The whole records of the log, oldest first, as stored: damaged ones keep their place.
@@ -49,6 +55,12 @@ struct AppendResult {
 // after them. Nothing of a failed append stays behind.
 AppendResult AppendRunRecords(const std::filesystem::path& log, std::span<const RunRecord> runs,
                               std::int64_t nowSeconds);
+
+// The whole, valid states of the run-state file, oldest first; damaged records are skipped.
+std::vector<RunState> ReadRunStates(const std::filesystem::path& file);
+// Appends `states` to the run-state file the way runs are appended to the log.
+AppendResult AppendRunStates(const std::filesystem::path& file, std::span<const RunState> states,
+                             std::int64_t nowSeconds);
 
 // The runs that could not be appended yet, oldest first; whole, plausible records only.
 std::vector<RunRecord> ReadPendingRuns(const std::filesystem::path& file);

@@ -46,6 +46,12 @@ RunHistory ReadRunHistory(const std::filesystem::path& dataFolder, const Clock& 
         PlanMerge(std::span(log.records).last(checked), waiting, heartbeats, currentBootTag,
                   static_cast<std::uint64_t>(history.liveRun.durationMs));
     history.pastRuns = PastRuns(std::move(log.records), plan.runs);
+    history.states = RunStates(ReadRunStates(RunStatesPath(dataFolder)));
+    const std::vector<RunState> beats = ReadHeartbeatStates(folders.Places());
+    for (const RunState& state : beats) {
+        history.states.Add(state);
+    }
+    history.states.Add(CurrentRunState(history.liveRun, clock.AsleepMs(), beats));
     return history;
 }
 

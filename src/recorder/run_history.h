@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "recorder/past_runs.h"
 #include "recorder/run_record.h"
+#include "recorder/run_state.h"
 
 namespace veltaro {
 
@@ -16,6 +17,9 @@ struct RunHistory {
     // heartbeat files), marked as not yet written.
     PastRuns pastRuns;
     RunRecord liveRun;
+    // The sleep and end of the runs that have them (run-state file, heartbeat's files), and the
+    // live run's sleep so far.
+    RunStates states;
     // Why the live run is kept outside the data folder (the program's words); empty when it isn't.
     std::string liveRunNotRecorded;
     // Why the log could not be read; empty when it was read or does not exist yet.

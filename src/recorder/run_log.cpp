@@ -130,9 +130,12 @@ std::string HeartbeatFailure(const std::filesystem::path& file) {
 // Points both heartbeat files of `folder` at `run`, flushed, so a power cut can't bring back the
 // runs they held; empty when that worked, else why not.
 std::string WriteBothHeartbeats(const std::filesystem::path& folder, const RunRecord& run,
-                                std::int64_t nowSeconds) {
+                                const RunState& state, std::int64_t nowSeconds) {
     for (const int which : {1, 2}) {
         const std::filesystem::path file = HeartbeatPath(folder, which);
+        // The state first: a record in the heartbeat files then always has its state beside it.
+        // Without it the run's sleep and end are unknown; its record is what counts.
+        WriteRunStateFile(RunStateBeatPath(folder, which), state, true);
         if (!WriteHeartbeatRecord(file, run, true) &&
             !(ReplaceUnwritableHeartbeat(file, nowSeconds) &&
               WriteHeartbeatRecord(file, run, true))) {
@@ -144,7 +147,8 @@ std::string WriteBothHeartbeats(const std::filesystem::path& folder, const RunRe
 
 void RemoveStandInHeartbeat(const std::filesystem::path& standIn) {
     for (const std::filesystem::path& file :
-         {HeartbeatPath(standIn, 1), HeartbeatPath(standIn, 2), StandInReasonPath(standIn)}) {
+         {HeartbeatPath(standIn, 1), HeartbeatPath(standIn, 2), RunStateBeatPath(standIn, 1),
+          RunStateBeatPath(standIn, 2), StandInReasonPath(standIn)}) {
         ::unlink(file.c_str());
     }
 }
@@ -158,8 +162,8 @@ struct HeartbeatPlace {
 // keeps why, for the companion. Once the data folder takes the run again, the stand-in's files
 // go: the runs they held were settled before.
 HeartbeatPlace PlaceHeartbeat(const RecorderFolders& folders, const RunRecord& run,
-                              std::int64_t nowSeconds) {
-    const std::string failure = WriteBothHeartbeats(folders.data, run, nowSeconds);
+                              const RunState& state, std::int64_t nowSeconds) {
+    const std::string failure = WriteBothHeartbeats(folders.data, run, state, nowSeconds);
     if (failure.empty()) {
         if (!folders.standIn.empty()) {
             RemoveStandInHeartbeat(folders.standIn);
@@ -167,7 +171,7 @@ HeartbeatPlace PlaceHeartbeat(const RecorderFolders& folders, const RunRecord& r
         return {folders.data, {}};
     }
     if (folders.standIn.empty() || !EnsurePrivateFolder(folders.standIn) ||
-        !WriteBothHeartbeats(folders.standIn, run, nowSeconds).empty()) {
+        !WriteBothHeartbeats(folders.standIn, run, state, nowSeconds).empty()) {
         return {folders.data, failure + "; this run is kept nowhere"};
     }
     const std::string reason = failure + "; this run is kept in " + folders.standIn.string() +
@@ -198,9 +202,40 @@ std::vector<std::filesystem::path> RecorderFolders::Places() const {
     return places;
 }
 
+void SettleRunStates(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
+                     std::uint32_t currentBootTag, std::uint64_t tickNowMs,
+                     std::int64_t nowSeconds) {
+    const std::filesystem::path file = RunStatesPath(folders.data);
+    const std::vector<RunState> stored = ReadRunStates(file);
+    std::vector<RunState> settled;
+    for (const RunState& state : ReadHeartbeatStates(folders.Places())) {
+        const RunRecord run{state.startTime, state.bootTag, state.durationMs};
+        const bool beatRun =
+            std::any_of(heartbeats.begin(), heartbeats.end(),
+                        [&](const RunRecord& beat) { return IsSameRun(beat, run); });
+        if (beatRun && IsEarlierRun(run, currentBootTag, tickNowMs) && !StateOfRun(stored, run)) {
+            settled.push_back(state);
+        }
+    }
+    if (settled.empty()) {
+        return;
+    }
+    const AppendResult appended = AppendRunStates(file, settled, nowSeconds);
+    if (appended.stored) {
+        ForgetProblem("append-state");
+    } else {
+        ReportProblemOnce("append-state", "cannot append to " + file.string() + ": " +
+                                              appended.error +
+                                              "; the sleep and end of the previous run are lost");
+    }
+}
+
 SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
                               std::uint32_t currentBootTag, std::uint64_t tickNowMs,
                               std::int64_t nowSeconds) {
+    if (!heartbeats.empty()) {
+        SettleRunStates(folders, heartbeats, currentBootTag, tickNowMs, nowSeconds);
+    }
     const std::vector<RunRecord> waiting = ReadWaitingRuns(folders);
     const RunLogRead tail =
         ReadRunLogTail(RunLogPath(folders.data), waiting.size() + kStoredRunsChecked);
@@ -224,6 +259,15 @@ SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const Ru
 
 EarlierRunsState StateOf(const SettledRuns& settled) {
     return {!settled.unwritten.empty(), settled.outcome == MergeOutcome::NotStored};
+}
+
+RunState CurrentRunState(const RunRecord& currentRun, std::uint64_t asleepMs,
+                         std::span<const RunState> heartbeatStates) {
+    RunState state = StateOfRun(heartbeatStates, currentRun).value_or(RunState{});
+    state.startTime = currentRun.startTime;
+    state.bootTag = currentRun.bootTag;
+    state.end = RunEnd::Unclean;
+    return AdvanceRunState(state, currentRun.durationMs, static_cast<std::int64_t>(asleepMs));
 }
 
 RunRecord CurrentRunAt(const Clock& clock, std::uint32_t currentBootTag,
@@ -251,6 +295,8 @@ LoadedRunLog LoadRunLog(const Clock& clock, std::uint32_t currentBootTag,
     const std::vector<RunRecord> heartbeats = ReadHeartbeatRuns(folders.Places());
     LoadedRunLog loaded;
     loaded.currentRun = CurrentRunAt(clock, currentBootTag, heartbeats);
+    loaded.runState =
+        CurrentRunState(loaded.currentRun, clock.AsleepMs(), ReadHeartbeatStates(folders.Places()));
     const auto tickNowMs = static_cast<std::uint64_t>(loaded.currentRun.durationMs);
     const SettledRuns settled =
         SettleEarlierRuns(folders, heartbeats, currentBootTag, tickNowMs, clock.NowSeconds());
@@ -259,7 +305,8 @@ LoadedRunLog LoadRunLog(const Clock& clock, std::uint32_t currentBootTag,
     loaded.heartbeatFolder = dataFolder;
     if (settled.outcome != MergeOutcome::NotStored) {
         // Until the heartbeat's first write the files would still hold the merged runs.
-        HeartbeatPlace place = PlaceHeartbeat(folders, loaded.currentRun, clock.NowSeconds());
+        HeartbeatPlace place =
+            PlaceHeartbeat(folders, loaded.currentRun, loaded.runState, clock.NowSeconds());
         loaded.heartbeatFolder = std::move(place.folder);
         loaded.notRecorded = std::move(place.notRecorded);
         if (!loaded.notRecorded.empty()) {

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "recorder/past_runs.h"
 #include "recorder/run_record.h"
+#include "recorder/run_state.h"
 
 namespace veltaro {
 
@@ -42,6 +43,13 @@ struct RecorderFolders {
 // The runs waiting in the pending.tm of either folder, each once, oldest first.
 std::vector<RunRecord> ReadWaitingRuns(const RecorderFolders& folders);
 
+// Appends the states written with the heartbeat files of the earlier runs among `heartbeats` to
+// the run-state file, each run once: before the runs themselves reach the log, so a stop in
+// between loses no state. Part of SettleEarlierRuns.
+void SettleRunStates(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
+                     std::uint32_t currentBootTag, std::uint64_t tickNowMs,
+                     std::int64_t nowSeconds);
+
 // Appends the runs waiting in pending.tm (of either folder) and the earlier runs of `heartbeats`
 // to the log, each once; what the log can't take is kept in a pending.tm, the data folder's when
 // it can be written, else the stand-in's. Used at start-up and while running, until the log takes
@@ -61,6 +69,8 @@ EarlierRunsState StateOf(const SettledRuns& settled);
 struct LoadedRunLog {
     PastRuns pastRuns;     // the log, then the runs that are not in it yet
     RunRecord currentRun;  // start time and boot tag fixed; the heartbeat moves the rest
+    // Its sleep and suspends so far, as an earlier start of the program in this boot left them.
+    RunState runState;
     MergeOutcome merge = MergeOutcome::NoHeartbeat;
     EarlierRunsState earlierRuns;
     // Where the heartbeat writes: the data folder, or its stand-in while the data folder's
@@ -76,6 +86,11 @@ struct LoadedRunLog {
 // one start of the program to the next, where now - uptime may differ by a second.
 RunRecord CurrentRunAt(const Clock& clock, std::uint32_t currentBootTag,
                        std::span<const RunRecord> heartbeats = {});
+
+// The state of `currentRun` now: where an earlier start of the program in this boot left it
+// (`heartbeatStates`), brought up to `asleepMs`; its end is yet to come.
+RunState CurrentRunState(const RunRecord& currentRun, std::uint64_t asleepMs,
+                         std::span<const RunState> heartbeatStates);
 
 // Start-up: merges the earlier runs into the run log, points both heartbeat files at the current
 // run once nothing but them holds an earlier run, and loads the log. Creates a missing data

@@ -485,7 +485,7 @@ TEST(ResidentProgram, ARunTheDataFolderCantTakeIsKeptAsideAndSaidSo) {
     ASSERT_EQ(ReportRunLog({sandbox.ProgramFolder(), true, false, 9, standIn}, clock,
                            CurrentBootTag(), out, err),
               0);
-    EXPECT_NE(out.str().find(",not recorded\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(",not recorded,"), std::string::npos) << out.str();
     ::kill(pid, SIGTERM);
     EXPECT_EQ(sandbox.WaitForExit(pid), 0);
     const std::string said = stderrFile.Text();

@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <csignal>
+#include <string>
 
 namespace veltaro {
 namespace {
@@ -37,11 +38,17 @@ class SessionEndWatcherTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { application = new QCoreApplication(argc, argv); }
     void SetUp() override {
-        QObject::connect(&watcher, &SessionEndWatcher::endRequested, [this] { ++requests; });
+        QObject::connect(&watcher, &SessionEndWatcher::endRequested, [this] {
+            ++requests;
+            order += 'e';
+        });
+        QObject::connect(&watcher, &SessionEndWatcher::shutdownAnnounced, [this] { order += 's'; });
     }
     static QCoreApplication* application;
     SessionEndWatcher watcher;
     int requests = 0;
+    // 's' for each shutdown announced, 'e' for each end requested, in their order.
+    std::string order;
 };
 QCoreApplication* SessionEndWatcherTest::application = nullptr;
 
@@ -51,6 +58,7 @@ TEST_F(SessionEndWatcherTest, TerminationSignalsRequestTheEnd) {
         std::raise(number);
         EXPECT_TRUE(SpinUntil(requests, before + 1)) << "signal " << number;
     }
+    EXPECT_EQ(order, "eee") << "a signal is no announced shutdown";
 }
 
 TEST_F(SessionEndWatcherTest, LogindPrepareForShutdownRequestsTheEnd) {
@@ -75,6 +83,8 @@ TEST_F(SessionEndWatcherTest, LogindPrepareForShutdownRequestsTheEnd) {
     EXPECT_TRUE(SpinUntil(requests, 1));
     SpinFor(200);
     EXPECT_EQ(requests, 1);
+    // The run's end is marked a shutdown before the program ends.
+    EXPECT_EQ(order, "se");
     logind.unregisterService(QStringLiteral("org.freedesktop.login1"));
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
 }

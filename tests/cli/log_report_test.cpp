@@ -3,6 +3,10 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "recorder/data_files.h"
+#include "recorder/record_file.h"
 
 #include "recorder/recorder_test_support.h"
 
@@ -79,10 +83,11 @@ TEST_F(ReportRunLogTest, CsvHasOneRowPerRunAndNoShutdownForTheLiveOne) {
     ASSERT_EQ(Report(), 0);
 
     EXPECT_EQ(out_.str(),
-              "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status\n"
-              "1,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged\n"
-              "2,2008-04-30 20:00:00,2008-04-30 23:00:00,10800,14400,pending\n"
-              "3,2008-05-01 11:58:59,,61,14462,live\n");
+              "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status,awake_seconds,"
+              "asleep_seconds,end\n"
+              "1,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged,,,unknown\n"
+              "2,2008-04-30 20:00:00,2008-04-30 23:00:00,10800,14400,pending,,,unknown\n"
+              "3,2008-05-01 11:58:59,,61,14462,live,61,0,running\n");
 }
 
 TEST_F(ReportRunLogTest, DamagedRecordsAreShownSkippedAndCounted) {
@@ -96,13 +101,107 @@ TEST_F(ReportRunLogTest, DamagedRecordsAreShownSkippedAndCounted) {
     ASSERT_EQ(Report(), 0);
 
     EXPECT_EQ(out_.str(),
-              "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status\n"
-              "1,,,,0,damaged\n"
-              "2,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged\n"
-              "3,2008-05-01 11:58:59,,61,3662,live\n");
+              "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status,awake_seconds,"
+              "asleep_seconds,end\n"
+              "1,,,,0,damaged,,,unknown\n"
+              "2,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged,,,unknown\n"
+              "3,2008-05-01 11:58:59,,61,3662,live,61,0,running\n");
     EXPECT_EQ(err_.str(),
               "veltaro-cli log: skipped 1 damaged record(s): shown as such, left out of the "
               "cumulative time\n");
+}
+
+// Runs with states: one in the run-state file, one only in the heartbeat's files, the live one
+// asleep 20 of its minutes; the run from before states were kept stays unknown.
+class RunStateReportTest : public ReportRunLogTest {
+protected:
+    void SetUp() override {
+        ReportRunLogTest::SetUp();
+        const RunRecord shutDown =
+            RunStartedAt(LocalSeconds(2008, 4, 1, 8, 0, 0), 5'400'000, 0x0101);
+        const RunRecord pending =
+            RunStartedAt(LocalSeconds(2008, 4, 30, 20, 0, 0), 10'800'000, kOldBoot);
+        WriteBytes(
+            folder_.Path() / "durmet.tm",
+            BytesOf({RunStartedAt(LocalSeconds(2008, 3, 1, 23, 30, 0), 3'600'999), shutDown}));
+        ASSERT_TRUE(
+            AppendRunStates(RunStatesPath(folder_.Path()),
+                            std::vector{RunState{shutDown.startTime, shutDown.bootTag, 5'400'000,
+                                                 1'800'000, 2, RunEnd::Shutdown}},
+                            0)
+                .stored);
+        ASSERT_TRUE(WriteRunStateFile(
+            RunStateBeatPath(folder_.Path(), 1),
+            {pending.startTime, pending.bootTag, 10'800'000, 0, 0, RunEnd::Unclean}));
+        clock_.tick = 30 * 60'000;
+        clock_.asleep = 20 * 60'000;
+    }
+    testing::FakeClock clock_{LocalSeconds(2008, 5, 1, 12, 0, 0), 0};
+    int Report() { return ReportRunLog(options_, clock_, kThisBoot, out_, err_); }
+};
+
+TEST_F(RunStateReportTest, CsvAddsAwakeAsleepAndTheEndAfterTheColumnsItHad) {
+    options_.csv = true;
+    ASSERT_EQ(Report(), 0);
+
+    EXPECT_EQ(out_.str(),
+              "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status,awake_seconds,"
+              "asleep_seconds,end\n"
+              "1,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged,,,unknown\n"
+              "2,2008-04-01 08:00:00,2008-04-01 09:30:00,5400,9000,logged,3600,1800,shutdown\n"
+              "3,2008-04-30 20:00:00,2008-04-30 23:00:00,10800,19800,pending,10800,0,unclean\n"
+              "4,2008-05-01 11:30:00,,1800,21600,live,600,1200,running\n");
+}
+
+TEST_F(RunStateReportTest, JsonIsOneValidObjectPerRunWithUnknownsAsNull) {
+    options_.json = true;
+    ASSERT_EQ(Report(), 0);
+
+    const nlohmann::json runs = nlohmann::json::parse(out_.str());
+    ASSERT_TRUE(runs.is_array());
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0]["end"], "unknown");
+    EXPECT_TRUE(runs[0]["awake_seconds"].is_null());
+    EXPECT_EQ(runs[1]["startup"], "2008-04-01 08:00:00");
+    EXPECT_EQ(runs[1]["shutdown"], "2008-04-01 09:30:00");
+    EXPECT_EQ(runs[1]["awake_seconds"], 3600);
+    EXPECT_EQ(runs[1]["asleep_seconds"], 1800);
+    EXPECT_EQ(runs[1]["suspends"], 2);
+    EXPECT_EQ(runs[1]["end"], "shutdown");
+    EXPECT_EQ(runs[2]["status"], "pending");
+    EXPECT_EQ(runs[2]["end"], "unclean");
+    EXPECT_EQ(runs[3]["status"], "live");
+    EXPECT_TRUE(runs[3]["shutdown"].is_null());
+    EXPECT_EQ(runs[3]["asleep_seconds"], 1200);
+    EXPECT_EQ(runs[3]["cumulative_seconds"], 21600);
+}
+
+// Of 5400 + 10800 + 1800 s with a known sleep, 1800 + 0 + 1200 s were asleep.
+TEST_F(RunStateReportTest, SummaryCountsTheEndsAndTheShareAwake) {
+    options_.summary = true;
+    ASSERT_EQ(Report(), 0);
+
+    const std::string text = out_.str();
+    EXPECT_NE(text.find("Clean shutdowns: 1, program exits: 0, unclean ends: 1, unknown: 1\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Awake: 83.3% of the run time (runs with a known sleep)\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(ReportRunLogTest, JsonOfAnEmptyHistoryAndOfADamagedRecordParses) {
+    RunRecord damaged = RunStartedAt(LocalSeconds(2008, 3, 2, 8, 0, 0), 1000);
+    damaged.startTime.tm_year = 0x7FFFFFFF;
+    WriteBytes(folder_.Path() / "durmet.tm", BytesOf({damaged}));
+    options_.json = true;
+    ASSERT_EQ(Report(), 0);
+
+    const nlohmann::json runs = nlohmann::json::parse(out_.str());
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0]["status"], "damaged");
+    EXPECT_TRUE(runs[0]["startup"].is_null());
+    EXPECT_TRUE(runs[0]["run_seconds"].is_null());
 }
 
 TEST_F(ReportRunLogTest, AnUnreadableLogIsOneLineOnStderr) {

@@ -70,7 +70,9 @@ TEST_F(UsageCommandTest, TheLogSummary) {
               "Average run time: 10 Hours 20 Minutes 00 Seconds  (Sum:0 Days 10 Hours)\n"
               "Longest run: 24 Hours 00 Minutes 00 Seconds  (Sum:1 Days 00 Hours)\n"
               "Shortest run: 3 Hours 00 Minutes 00 Seconds  (Sum:0 Days 03 Hours)\n"
-              "Running share of the time since the first startup: 50.8%\n");
+              "Running share of the time since the first startup: 50.8%\n"
+              "Clean shutdowns: 0, program exits: 0, unclean ends: 0, unknown: 2\n"
+              "Awake: 100.0% of the run time (runs with a known sleep)\n");
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // A start killed before each write, fsync, truncate, rename and unlink in turn (strace's fault
 // injection), then the starts of the boots after it: every run that reached the heartbeat files
-// or pending.tm is in the log exactly once, and the log holds whole records only.
+// or pending.tm is in the log exactly once, and the log holds whole records only; likewise each
+// run's state in the run-state file, beside its own run.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -31,6 +33,9 @@ const RunRecord kLogged = RunStartedAt(1209400000, 7'200'000, 0x10);
 // A long run of boot 1, only in the heartbeat files; the boots after it are short, so a file
 // that still holds it is always the longer one.
 const RunRecord kLongRun = RunStartedAt(1209556800, 10'800'000, 0x1);
+// Its sleep and end, written with the heartbeat files.
+const RunState kLongRunState{
+    kLongRun.startTime, kLongRun.bootTag, kLongRun.durationMs, 1'200'000, 3, RunEnd::Shutdown};
 // A run of boot 0x20 that waits for the log.
 const RunRecord kWaiting = RunStartedAt(1209500000, 3'600'000, 0x20);
 
@@ -95,6 +100,34 @@ void NoteWaitingRuns(const std::filesystem::path& data, std::set<std::uint32_t>&
     }
 }
 
+// The run-state file holds the long run's state as it was written, and a state for every later
+// boot's run in the log (the starts wrote one with their heartbeat), each once and whole.
+void ExpectEachStateOnceWithItsRun(const std::filesystem::path& data, const RunLogRead& log,
+                                   const std::string& point) {
+    const std::filesystem::path file = RunStatesPath(data);
+    const std::vector<RunState> states = ReadRunStates(file);
+    EXPECT_EQ(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0,
+              states.size() * kRunStateSize)
+        << point;
+    std::map<std::uint32_t, int> counts;
+    for (const RunState& state : states) {
+        ++counts[state.bootTag];
+        const bool logged =
+            std::any_of(log.records.begin(), log.records.end(),
+                        [&](const RunRecord& run) { return IsStateOf(state, run); });
+        EXPECT_TRUE(logged) << "a state of no logged run, boot " << state.bootTag << ", " << point;
+    }
+    EXPECT_EQ(StateOfRun(states, kLongRun), kLongRunState) << point;
+    for (const RunRecord& run : log.records) {
+        if (run.bootTag == 2 || run.bootTag == 3) {
+            EXPECT_EQ(counts[run.bootTag], 1) << "boot " << run.bootTag << ", " << point;
+        }
+    }
+    for (const auto& [boot, count] : counts) {
+        EXPECT_EQ(count, 1) << "boot " << boot << ", " << point;
+    }
+}
+
 struct CrashCase {
     const char* name;
     std::vector<RunRecord> pending;  // what pending.tm holds before the killed start
@@ -125,6 +158,9 @@ TEST_P(CrashPointTest, EveryRunIsLoggedOnceWhereverAStartIsKilled) {
             WriteBytes(data / "durmet.tm", BytesOf({kLogged}));
             WriteBytes(data / "tmptime1.tm", BytesOf({kLongRun}));
             WriteBytes(data / "tmptime2.tm", BytesOf({kLongRun}));
+            for (const int which : {1, 2}) {
+                WriteRunStateFile(RunStateBeatPath(data, which), kLongRunState);
+            }
             if (!GetParam().pending.empty()) {
                 WriteBytes(data / "pending.tm", BytesOf(GetParam().pending));
             }
@@ -150,6 +186,7 @@ TEST_P(CrashPointTest, EveryRunIsLoggedOnceWhereverAStartIsKilled) {
             }
             EXPECT_EQ(counts.size(), expected.size()) << syscall << " #" << when;
             EXPECT_EQ(log.partialBytes, 0u) << syscall << " #" << when;
+            ExpectEachStateOnceWithItsRun(data, log, syscall + " #" + std::to_string(when));
             if (!killed || HasFailure()) {
                 break;
             }

@@ -154,7 +154,7 @@ TEST_F(ForeignOwnerTest, RunsOfAFolderTheUserCantWriteWaitAsideUntilItIsTheirs) 
     const FakeClock clock(kNow, kUptimeMs);
     LogOptions options{Data(), true, false, kLanguageEnglish, StandIn()};
     ASSERT_EQ(ReportRunLog(options, clock, 0x2222, out, err), 0);
-    EXPECT_NE(out.str().find(",not recorded\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(",not recorded,"), std::string::npos) << out.str();
     EXPECT_NE(err.str().find("not recorded: " + said), std::string::npos) << err.str();
 
     EXPECT_NE(StartAsNobody(0x3333, 1), "");

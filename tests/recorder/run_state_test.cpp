@@ -1,0 +1,195 @@
+#include "recorder/run_state.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "recorder/data_files.h"
+#include "recorder/heartbeat.h"
+#include "recorder/record_file.h"
+#include "recorder/recorder_test_support.h"
+#include "recorder/run_log.h"
+
+namespace veltaro {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RunStartedAt;
+using testing::TempFolder;
+
+constexpr std::int64_t kMinuteMs = 60'000;
+const RunRecord kRun = RunStartedAt(1209600000, 0, 0x2222);
+
+RunState StateOf(const RunRecord& run, std::int64_t asleepMs, std::uint32_t suspends, RunEnd end) {
+    return {run.startTime, run.bootTag, run.durationMs, asleepMs, suspends, end};
+}
+
+TEST(RunStateTest, ARecordIsTakenOnlyWholeAndUnchanged) {
+    const RunState state =
+        StateOf(RunStartedAt(1209600000, 90 * kMinuteMs, 7), 30 * kMinuteMs, 2, RunEnd::Shutdown);
+    const RunStateBytes bytes = SerializeRunState(state);
+    EXPECT_EQ(DeserializeRunState(bytes), state);
+    // A flipped bit anywhere: magic, version, end, start time, boot tag, times, suspends, checksum.
+    for (const std::size_t at : {0u, 4u, 6u, 8u, 30u, 44u, 48u, 56u, 64u, 68u, 71u}) {
+        RunStateBytes damaged = bytes;
+        damaged[at] ^= 0x10;
+        EXPECT_EQ(DeserializeRunState(damaged), std::nullopt) << "byte " << at;
+    }
+    // Sleep longer than the run, or a start no run can have, is no state even when well formed.
+    RunState impossible = state;
+    impossible.asleepMs = state.durationMs + 1;
+    EXPECT_EQ(DeserializeRunState(SerializeRunState(impossible)), std::nullopt);
+    impossible = state;
+    impossible.startTime.tm_mon = 12;
+    EXPECT_EQ(DeserializeRunState(SerializeRunState(impossible)), std::nullopt);
+}
+
+TEST(RunStateTest, TheFileKeepsItsWholeRecordsAndAnAppendCutsATornOne) {
+    TempFolder folder;
+    const std::filesystem::path file = RunStatesPath(folder.Path());
+    const RunState first = StateOf(RunStartedAt(1209500000, 3'600'000, 1), 0, 0, RunEnd::Unclean);
+    const RunState second =
+        StateOf(RunStartedAt(1209600000, 7'200'000, 2), 60'000, 1, RunEnd::ProgramExit);
+    const RunState third = StateOf(RunStartedAt(1209700000, 1'000'000, 3), 0, 0, RunEnd::Shutdown);
+    ASSERT_TRUE(AppendRunStates(file, std::vector{first, second}, 0).stored);
+    std::vector<std::uint8_t> bytes = testing::ReadBytes(file);
+    bytes[kRunStateSize + 20] ^= 0xff;    // the second damaged
+    bytes.insert(bytes.end(), 30, 0x55);  // and a torn append after them
+    testing::WriteBytes(file, bytes);
+    EXPECT_EQ(ReadRunStates(file), (std::vector{first}));
+
+    ASSERT_TRUE(AppendRunStates(file, std::vector{third}, 1234).stored);
+    EXPECT_EQ(ReadRunStates(file), (std::vector{first, third}));
+    EXPECT_EQ(std::filesystem::file_size(file), 3 * kRunStateSize);
+}
+
+TEST(RunStateTest, AJumpOfTheSleepIsASuspendAndALateBeatIsNot) {
+    struct Case {
+        std::int64_t asleepBefore;
+        std::int64_t asleepNow;
+        std::uint32_t suspends;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{0, 999, 0}, Case{0, 1000, 1}, Case{5000, 5500, 0},
+                         Case{5000, 605'000, 1}}) {
+        RunState state;
+        state.asleepMs = c.asleepBefore;
+        const RunState next = AdvanceRunState(state, 3'600'000, c.asleepNow);
+        EXPECT_EQ(next.suspends, c.suspends) << c.asleepBefore << " -> " << c.asleepNow;
+        EXPECT_EQ(next.asleepMs, c.asleepNow);
+        EXPECT_EQ(next.durationMs, 3'600'000);
+    }
+}
+
+// Awake time moves 1000 ms per reading; the test sends the computer to sleep at chosen readings,
+// which moves the boot clock and the sleep alike, as the kernel's two clocks do.
+class SleepingClock final : public Clock {
+public:
+    explicit SleepingClock(std::function<std::int64_t(int reading)> sleepAt)
+        : sleepAt_(std::move(sleepAt)) {}
+    std::int64_t NowSeconds() const override { return 1209700000; }
+    std::uint64_t TickMs() const override {
+        const int reading = ++readings_;
+        asleep_ += sleepAt_(reading);
+        return static_cast<std::uint64_t>(reading * 1000 + asleep_);
+    }
+    std::uint64_t AsleepMs() const override { return static_cast<std::uint64_t>(asleep_.load()); }
+
+private:
+    std::function<std::int64_t(int)> sleepAt_;
+    mutable std::atomic<int> readings_{0};
+    mutable std::atomic<std::int64_t> asleep_{0};
+};
+
+struct EndCase {
+    const char* name;
+    std::optional<RunEnd> announced;  // none: the process dies without a word
+    RunEnd recorded;
+};
+
+// Two suspends of 10 and 20 minutes, then the run ends as the case says; the next boot's start
+// settles the run and its state.
+TEST(RunStateTest, ARunsSleepAndEndReachTheFileBesideTheLogWithTheNextBoot) {
+    for (const EndCase c : {EndCase{"killed", std::nullopt, RunEnd::Unclean},
+                            EndCase{"exited", RunEnd::ProgramExit, RunEnd::ProgramExit},
+                            EndCase{"shut down", RunEnd::Shutdown, RunEnd::Shutdown}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ExitSignal exitSignal;
+        constexpr int kLastBeat = 9;
+        const SleepingClock clock([&](int reading) -> std::int64_t {
+            if (reading == kLastBeat) {
+                exitSignal.Set();
+            }
+            return reading == 3 ? 10 * kMinuteMs : reading == 6 ? 20 * kMinuteMs : 0;
+        });
+        const std::atomic<RunEnd> announced{c.announced.value_or(RunEnd::Unclean)};
+        HeartbeatSetup setup;
+        setup.dataFolder = folder.Path();
+        setup.currentBootTag = kRun.bootTag;
+        setup.wait = 0ms;
+        setup.runState = StateOf(kRun, 0, 0, RunEnd::Unclean);
+        setup.announcedEnd = c.announced ? &announced : nullptr;
+        RunRecord currentRun = kRun;
+        std::thread heartbeat([&] { HeartbeatThread(currentRun, clock, exitSignal, setup); });
+        heartbeat.join();
+
+        const testing::FakeClock nextBoot(1209800000, kMinuteMs);
+        const LoadedRunLog loaded = LoadRunLog(nextBoot, 0x3333, folder.Path());
+        ASSERT_EQ(loaded.pastRuns.Count(), 1u);
+        const RunRecord logged = testing::RecordsOf(loaded.pastRuns).front();
+        const std::vector<RunState> states = ReadRunStates(RunStatesPath(folder.Path()));
+        ASSERT_EQ(states.size(), 1u);
+        const RunState& state = states.front();
+        EXPECT_TRUE(IsStateOf(state, logged));
+        EXPECT_EQ(state.asleepMs, 30 * kMinuteMs);
+        EXPECT_EQ(state.suspends, 2u);
+        EXPECT_EQ(state.end, c.recorded);
+        // A clean end carries the moment it was announced: one reading after the last beat.
+        const int endReading = c.announced ? kLastBeat + 1 : kLastBeat;
+        EXPECT_EQ(state.durationMs, endReading * 1000 + 30 * kMinuteMs);
+        EXPECT_EQ(logged.durationMs, state.durationMs);
+        EXPECT_EQ(state.durationMs - state.asleepMs, endReading * 1000) << "awake";
+
+        // Further starts add nothing: each run's state once.
+        LoadRunLog(testing::FakeClock(1209800100, 2 * kMinuteMs), 0x3333, folder.Path());
+        LoadRunLog(testing::FakeClock(1209900100, kMinuteMs), 0x4444, folder.Path());
+        const std::vector<RunState> after = ReadRunStates(RunStatesPath(folder.Path()));
+        std::map<std::uint32_t, int> perBoot;
+        for (const RunState& s : after) {
+            ++perBoot[s.bootTag];
+        }
+        EXPECT_EQ(perBoot, (std::map<std::uint32_t, int>{{0x2222, 1}, {0x3333, 1}}));
+    }
+}
+
+TEST(RunStateTest, ARestartInTheSameBootGoesOnFromTheStateItFound) {
+    TempFolder folder;
+    RunRecord run = kRun;
+    run.durationMs = 50 * kMinuteMs;
+    const RunState before = StateOf(run, 20 * kMinuteMs, 1, RunEnd::ProgramExit);
+    for (const int which : {1, 2}) {
+        ASSERT_TRUE(WriteHeartbeatRecord(HeartbeatPath(folder.Path(), which), run));
+        ASSERT_TRUE(WriteRunStateFile(RunStateBeatPath(folder.Path(), which), before));
+    }
+    // Asleep once more while the program was not running.
+    struct AsleepClock final : veltaro::Clock {
+        std::int64_t NowSeconds() const override { return 1209600000 + 3600; }
+        std::uint64_t TickMs() const override { return 60 * kMinuteMs; }
+        std::uint64_t AsleepMs() const override { return 25 * kMinuteMs; }
+    } clock;
+
+    const LoadedRunLog loaded = LoadRunLog(clock, run.bootTag, folder.Path());
+
+    EXPECT_EQ(loaded.merge, MergeOutcome::RunGoesOn);
+    EXPECT_EQ(loaded.runState.asleepMs, 25 * kMinuteMs);
+    EXPECT_EQ(loaded.runState.suspends, 2u);
+    EXPECT_EQ(loaded.runState.end, RunEnd::Unclean) << "the run goes on";
+    EXPECT_EQ(ReadRunStateFile(RunStateBeatPath(folder.Path(), 1)), loaded.runState);
+    EXPECT_FALSE(std::filesystem::exists(RunStatesPath(folder.Path())));
+}
+
+}  // namespace
+}  // namespace veltaro
