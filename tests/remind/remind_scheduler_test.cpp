@@ -163,8 +163,11 @@ TEST_F(SchedulerFixture, ElevenHundredPlansAllComeInOrderUnderALimitOfSixtyFourF
 
 TEST_F(SchedulerFixture, ATimerThatCannotBeOpenedIsReportedAndTheRemindersComeLater) {
     ::testing::internal::CaptureStderr();
-    // Made before the descriptors are gone: the sanitizers' checks of this fixture need some.
+    // Made before the descriptors are gone: the sanitizers' checks of this fixture need some. The
+    // call through the scheduler's view of the clock lets the type check remember it: checking it
+    // anew needs a descriptor.
     const DueReminder later = At(clock_.now + 3600, "later");
+    static_cast<const Clock&>(clock_).NowSeconds();
     {
         const DescriptorLimit limit(64);
         const AllDescriptorsTaken taken;
