@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "platform/regular_file.h"
 #include "platform/problem_report.h"
+#include "platform/regular_file.h"
 #include "veltaro/plugin.h"
 
 namespace veltaro {

@@ -1,8 +1,8 @@
 #include "app/calendar/month_grid_view.h"
 
 #include <QAccessible>
-#include <QHelpEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
