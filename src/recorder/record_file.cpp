@@ -186,6 +186,20 @@ bool WriteWholeFileInPlace(const std::filesystem::path& file, std::span<const st
     return written;
 }
 
+// The records one after the other, in the form `serialize` gives each, appended whole.
+template <typename Record, typename Serialize>
+AppendResult AppendSerialized(const std::filesystem::path& file, std::span<const Record> records,
+                              std::size_t recordSize, Serialize serialize,
+                              std::int64_t nowSeconds) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(records.size() * recordSize);
+    for (const Record& record : records) {
+        const auto serialized = serialize(record);
+        bytes.insert(bytes.end(), serialized.begin(), serialized.end());
+    }
+    return AppendWholeRecords(file, bytes, recordSize, nowSeconds);
+}
+
 }  // namespace
 
 std::optional<RunRecord> ReadHeartbeatRecord(const std::filesystem::path& file) {
@@ -238,13 +252,7 @@ RunLogRead ReadRunLogTail(const std::filesystem::path& log, std::size_t count) {
 
 AppendResult AppendRunRecords(const std::filesystem::path& log, std::span<const RunRecord> runs,
                               std::int64_t nowSeconds) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(runs.size() * kRunRecordSize);
-    for (const RunRecord& run : runs) {
-        const RunRecordBytes record = SerializeRunRecord(run);
-        bytes.insert(bytes.end(), record.begin(), record.end());
-    }
-    return AppendWholeRecords(log, bytes, kRunRecordSize, nowSeconds);
+    return AppendSerialized(log, runs, kRunRecordSize, SerializeRunRecord, nowSeconds);
 }
 
 std::vector<RunState> ReadRunStates(const std::filesystem::path& file) {
@@ -268,13 +276,7 @@ std::vector<RunState> ReadRunStates(const std::filesystem::path& file) {
 
 AppendResult AppendRunStates(const std::filesystem::path& file, std::span<const RunState> states,
                              std::int64_t nowSeconds) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(states.size() * kRunStateSize);
-    for (const RunState& state : states) {
-        const RunStateBytes record = SerializeRunState(state);
-        bytes.insert(bytes.end(), record.begin(), record.end());
-    }
-    return AppendWholeRecords(file, bytes, kRunStateSize, nowSeconds);
+    return AppendSerialized(file, states, kRunStateSize, SerializeRunState, nowSeconds);
 }
 
 std::vector<RunRecord> ReadPendingRuns(const std::filesystem::path& file) {
