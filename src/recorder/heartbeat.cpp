@@ -11,7 +11,7 @@ namespace {
 
 class Heartbeat {
 public:
-    Heartbeat(RunRecord& currentRun, const Clock& clock, const HeartbeatSetup& setup)
+    Heartbeat(LiveRun& currentRun, const Clock& clock, const HeartbeatSetup& setup)
         : currentRun_(currentRun),
           clock_(clock),
           setup_(setup),
@@ -30,7 +30,7 @@ public:
             // A file that can't be written now is tried again on the next beat.
             // The state first, so that the record never goes without it.
             WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, which), state_);
-            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_));
+            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), currentRun_.Snapshot());
         }
     }
 
@@ -45,15 +45,16 @@ public:
         state_.end = end;
         const int which = 3 - lastWritten;
         WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, which), state_, true);
-        WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_), true);
+        WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), currentRun_.Snapshot(), true);
     }
 
 private:
     void Advance(std::uint64_t tickMs, std::uint64_t asleepMs) {
         const auto durationMs = static_cast<std::int64_t>(tickMs);
-        StoreDurationMs(currentRun_, durationMs);
-        state_.startTime = currentRun_.startTime;
-        state_.bootTag = currentRun_.bootTag;
+        currentRun_.SetDurationMs(durationMs);
+        const RunRecord run = currentRun_.Snapshot();
+        state_.startTime = run.startTime;
+        state_.bootTag = run.bootTag;
         state_ = AdvanceRunState(state_, durationMs, static_cast<std::int64_t>(asleepMs));
     }
 
@@ -70,7 +71,7 @@ private:
                                                  clock_.TickMs(), clock_.NowSeconds()));
     }
 
-    RunRecord& currentRun_;
+    LiveRun& currentRun_;
     const Clock& clock_;
     const HeartbeatSetup& setup_;
     const RecorderFolders folders_;
@@ -83,7 +84,7 @@ private:
 
 }  // namespace
 
-int HeartbeatThread(RunRecord& currentRun, const Clock& clock, ExitSignal& exitSignal,
+int HeartbeatThread(LiveRun& currentRun, const Clock& clock, ExitSignal& exitSignal,
                     const HeartbeatSetup& setup) {
     Heartbeat heartbeat(currentRun, clock, setup);
     for (;;) {

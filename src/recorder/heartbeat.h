@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/exit_signal.h"
+#include "recorder/live_run.h"
 #include "recorder/run_log.h"
 #include "recorder/run_record.h"
 #include "recorder/run_state.h"
@@ -44,7 +45,7 @@ struct HeartbeatSetup {
 // Each beat also carries the run's state (time asleep, suspends, end) after the record.
 // Earlier runs that wait for the log are tried again every `retry`; while the files are the only
 // place of one, they are not written.
-int HeartbeatThread(RunRecord& currentRun, const Clock& clock, ExitSignal& exitSignal,
+int HeartbeatThread(LiveRun& currentRun, const Clock& clock, ExitSignal& exitSignal,
                     const HeartbeatSetup& setup);
 
 }  // namespace veltaro

@@ -25,18 +25,17 @@ protected:
         // Two hours yesterday afternoon, and a live run of one hour this morning.
         pastRuns_ =
             PastRuns({RunStartedAt(testing::LocalSeconds(2024, 5, 5, 14, 0, 0), 7'200'000)});
-        live_ = RunStartedAt(clock_.now - 3600, 3'600'000);
     }
 
     const testing::FakeClock clock_{testing::LocalSeconds(2024, 5, 6, 10, 0, 0)};
     PastRuns pastRuns_;
-    RunRecord live_;
+    const LiveRun live_{RunStartedAt(clock_.now - 3600, 3'600'000)};
 };
 
 TEST_F(UsageWindowTest, BarsAreTheLogicsFiguresForEachPeriod) {
     CQuorvaneUsageDlg window(pastRuns_, live_, clock_, kLanguageEnglish);
     const std::int64_t now = clock_.now;
-    const UsageTimeline timeline(pastRuns_, live_);
+    const UsageTimeline timeline(pastRuns_, live_.Snapshot());
     for (const auto& [period, count] :
          {std::pair{UsagePeriod::kDay, 30}, std::pair{UsagePeriod::kWeek, 26},
           std::pair{UsagePeriod::kMonth, 12}}) {

@@ -132,7 +132,7 @@ TEST(RunStateTest, ARunsSleepAndEndReachTheFileBesideTheLogWithTheNextBoot) {
         setup.wait = 0ms;
         setup.runState = StateOf(kRun, 0, 0, RunEnd::Unclean);
         setup.announcedEnd = c.announced ? &announced : nullptr;
-        RunRecord currentRun = kRun;
+        LiveRun currentRun(kRun);
         std::thread heartbeat([&] { HeartbeatThread(currentRun, clock, exitSignal, setup); });
         heartbeat.join();
 

@@ -43,7 +43,7 @@ QString Text(int language, const char* english, const char* chinese) {
 
 }  // namespace
 
-CQuorvaneUsageDlg::CQuorvaneUsageDlg(const PastRuns& pastRuns, RunRecord& currentRun,
+CQuorvaneUsageDlg::CQuorvaneUsageDlg(const PastRuns& pastRuns, const LiveRun& currentRun,
                                      const Clock& clock, int language, QWidget* parent)
     : QDialog(parent),
       pastRuns_(pastRuns),
@@ -108,7 +108,7 @@ void CQuorvaneUsageDlg::ShowPeriod(UsagePeriod period) {
 
 void CQuorvaneUsageDlg::Recompute() {
     const std::int64_t now = clock_.NowSeconds();
-    const UsageTimeline timeline(pastRuns_, SnapshotOf(currentRun_));
+    const UsageTimeline timeline(pastRuns_, currentRun_.Snapshot());
     chart_->SetBuckets(timeline.ByPeriod(period_, PeriodsShown(period_), now), period_, language_);
     QStringList lines;
     for (const std::string& line : UsageSummaryLines(timeline.Summary(now), language_)) {

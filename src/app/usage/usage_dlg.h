@@ -3,8 +3,8 @@
 #include <QDialog>
 
 #include "platform/clock.h"
+#include "recorder/live_run.h"
 #include "recorder/past_runs.h"
-#include "recorder/run_record.h"
 #include "recorder/usage.h"
 
 class QLabel;
@@ -26,7 +26,7 @@ class CQuorvaneUsageDlg : public QDialog {
     Q_OBJECT
 
 public:
-    CQuorvaneUsageDlg(const PastRuns& pastRuns, RunRecord& currentRun, const Clock& clock,
+    CQuorvaneUsageDlg(const PastRuns& pastRuns, const LiveRun& currentRun, const Clock& clock,
                       int language, QWidget* parent = nullptr);
 
     void ShowPeriod(UsagePeriod period);
@@ -45,7 +45,7 @@ private:
     QRadioButton* AddPeriodButton(const char* english, const char* chinese, UsagePeriod period);
 
     const PastRuns& pastRuns_;
-    RunRecord& currentRun_;
+    const LiveRun& currentRun_;
     const Clock& clock_;
     int language_;
     UsagePeriod period_ = UsagePeriod::kDay;
