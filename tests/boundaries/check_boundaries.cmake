@@ -1,6 +1,6 @@
 # Keeps the folders' boundaries: the logic folders use no Qt (no Qt header, no Qt library, also
-# not through another library), no folder below src/app includes "app/...", and the logic folders
-# include nothing of the desktop library ("desktop/...").
+# not through another library), no folder below src/app includes "app/...", the logic folders
+# include nothing of the desktop library ("desktop/..."), and the desktop library links no widgets.
 #
 #   cmake -DSOURCE_ROOT=<src folder> -DLINKS=<link list> -P check_boundaries.cmake
 #
@@ -54,11 +54,10 @@ foreach(entry IN LISTS targets)
     set(target ${CMAKE_MATCH_2})
     string(REPLACE " " ";" libraries "${CMAKE_MATCH_3}")
     list(FIND logic_folders ${folder} logic)
-    if(logic EQUAL -1)
-        continue()
-    endif()
     foreach(library IN LISTS libraries)
-        if(library MATCHES "Qt[0-9]*::" OR library MATCHES "^(veltaro_app|veltaro_desktop)$")
+        if(NOT logic EQUAL -1 AND library MATCHES "Qt[0-9]*::|^veltaro_app$|^veltaro_desktop$")
+            breach("${target} (src/${folder}) links ${library}")
+        elseif(folder STREQUAL "desktop" AND library MATCHES "Qt[0-9]*::Widgets|^veltaro_app$")
             breach("${target} (src/${folder}) links ${library}")
         endif()
     endforeach()

@@ -39,7 +39,8 @@ plant(broken src/desktop/tray.cpp "#include \"app/tray_host.h\"")
 plant(broken links.txt "calendar veltaro_calendar veltaro_platform
 web veltaro_web veltaro_platform $<$<CONFIG:Debug>:Qt6::Core>
 cli veltaro_cli veltaro_tray veltaro_desktop
-desktop veltaro_desktop veltaro_platform Qt6::DBus")
+desktop veltaro_desktop veltaro_platform Qt6::DBus Qt6::Widgets
+app veltaro_app veltaro_desktop Qt6::Widgets")
 
 run_check(clean code output)
 if(NOT code EQUAL 0)
@@ -58,7 +59,8 @@ set(expected
     "process/icons.cpp includes the desktop library's \"desktop/file_manager.h\""
     "desktop/tray.cpp includes the windows' \"app/tray_host.h\""
     "veltaro_web (src/web) links $<$<CONFIG:Debug>:Qt6::Core>"
-    "veltaro_cli (src/cli) links veltaro_desktop")
+    "veltaro_cli (src/cli) links veltaro_desktop"
+    "veltaro_desktop (src/desktop) links Qt6::Widgets")
 foreach(breach IN LISTS expected)
     string(FIND "${output}" "${breach}" at)
     if(at EQUAL -1)
@@ -66,7 +68,7 @@ foreach(breach IN LISTS expected)
     endif()
 endforeach()
 foreach(allowed "calendar/day.cpp" "desktop/bus.cpp" "app/window.cpp" "veltaro_calendar"
-                "veltaro_desktop (")
+                "links Qt6::DBus" "veltaro_app (")
     string(FIND "${output}" "${allowed}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "\"${allowed}\" was reported though it keeps the boundaries:\n${output}")
