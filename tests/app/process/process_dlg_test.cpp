@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -364,6 +365,28 @@ TEST_F(ProcessDlgTest, ASortLastsUntilTheListIsFilledAnew) {
     }
     EXPECT_EQ(Column(window.ProcessList, 0), listed);
     EXPECT_TRUE(NothingSelected(window.ProcessList));
+}
+
+// Screen readers read each list as a table with its headings, whose rows follow the refresh.
+TEST_F(ProcessDlgTest, ScreenReadersReadTheListAsATableThatFollowsTheRefresh) {
+    CQuorvaneProcessDlg window(kLanguageEnglish, source, fileManager);
+    window.show();
+    QApplication::processEvents();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.ProcessList);
+    ASSERT_NE(list, nullptr);
+    QAccessibleTableInterface* table = list->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name), "Process list");
+    EXPECT_EQ(table->columnCount(), 4);
+    EXPECT_EQ(table->columnDescription(1), "PID");
+    EXPECT_EQ(table->rowCount(), 3);
+
+    source.End(4);
+    window.OnTimer();
+    QApplication::processEvents();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Name), "bash");
+    EXPECT_EQ(table->cellAt(1, 1)->text(QAccessible::Name), "    1200");
 }
 
 TEST_F(ProcessDlgTest, KillAsksWithoutTitleNamingTheProcessAndEndsIt) {
