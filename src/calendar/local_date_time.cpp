@@ -98,9 +98,7 @@ LocalDate AddDays(const LocalDate& date, int days) {
 }
 
 int IsoWeekday(const LocalDate& date) {
-    // 1970-01-01 was a Thursday: shifted by three days, day 0 is a Monday.
-    const std::int64_t fromMonday = DayNumber(date) + 3;
-    return static_cast<int>(fromMonday - FloorDiv(fromMonday, 7) * 7) + 1;
+    return IsoWeekdayOfDay(DayNumber(date));
 }
 
 }  // namespace veltaro
