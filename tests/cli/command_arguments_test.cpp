@@ -90,22 +90,8 @@ TEST(ParseCommandArguments, ReadsWhatEachSubcommandTakesOrNamesTheFirstProblem) 
         {{"--csv", "extra"}, {.csv = true}, "error: unexpected argument 'extra'"},
         {{"plans", "--lang", "fr"}, {.now = true}, "error: unexpected argument 'plans'"},
         {{"-1"}, {}, "error: unexpected argument '-1'"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Described(ParseCommandArguments(c.arguments, c.accepted, "/default", 9)),
-                  c.expected)
-            << ::testing::PrintToString(c.arguments);
-    }
-}
-
-// The option syntax of getopt_long: "--name=value", unambiguous abbreviations, "--" before
-// operands that read like options, and the same first problem named.
-TEST(ParseCommandArguments, TakesValuesAfterAnEqualsSignAndOperandsAfterTwoDashes) {
-    const struct {
-        std::vector<std::string> arguments;
-        CommandOptionSet accepted;
-        const char* expected;  // as Described writes it
-    } cases[] = {
+        // The syntax of getopt_long: "--name=value", unambiguous abbreviations, "--" before
+        // operands that read like options.
         {{"--lang=zh", "--data-dir=/d"}, {}, "/d 4"},
         {{"--data-dir=/a=b"}, {}, "/a=b 9"},
         {{"--now=2024-02-10 08:30:00", "2024"},
@@ -116,7 +102,6 @@ TEST(ParseCommandArguments, TakesValuesAfterAnEqualsSignAndOperandsAfterTwoDashe
         {{"--"}, {}, "/default 9"},
         {{"--sched", "--he"}, kEveryOption, "/default 9 schedule help"},
         {{"-hh"}, {}, "/default 9 help"},
-        // Problems.
         {{"--lang="}, kEveryOption, "error: --lang needs zh or en, not ''"},
         {{"--lang=fr"}, kEveryOption, "error: --lang needs zh or en, not 'fr'"},
         {{"--data-dir="}, kEveryOption, "error: --data-dir needs a folder"},
