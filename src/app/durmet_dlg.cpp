@@ -7,7 +7,6 @@
 #include <QSocketNotifier>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <iostream>
 
 #include "app/about_dlg.h"
 #include "app/app_icon.h"
@@ -241,7 +240,7 @@ void CDurmetDlg::StartHeartbeat() {
 void CDurmetDlg::LoadRemindPlans() {
     const std::int64_t now = clock_.NowSeconds();
     ReportDataDocumentLoad(
-        std::cerr, RemindFilePath(app_.DataFolder),
+        RemindFilePath(app_.DataFolder),
         LoadRemindFile(RemindDocument, app_.DataFolder, DataDocumentUse::kMend, now));
     RemindSchedule =
         BuildRemindSchedule(RemindDocument, LocalDateTimeFromTm(LocalTime(now)), OfficialDays);
@@ -283,9 +282,8 @@ void CDurmetDlg::LoadHolidays() {
     // An installed program ships its festivals; they seed a user's first file.
     const DataDocumentContent fresh = {kDefaultHolidayFileText,
                                        ShippedDataFolder(app_.ProgramDirectory) / kHolidayFileName};
-    ReportDataDocumentLoad(std::cerr, file,
-                           LoadDataDocument(HolidayDocument, file, fresh, DataDocumentUse::kMend,
-                                            clock_.NowSeconds()));
+    ReportDataDocumentLoad(file, LoadDataDocument(HolidayDocument, file, fresh,
+                                                  DataDocumentUse::kMend, clock_.NowSeconds()));
     // The user's file holds the years it imported; the shipped file the rest.
     OfficialDays = EffectiveOfficialSchedule(HolidayDocument, fresh.shippedFile);
 }
