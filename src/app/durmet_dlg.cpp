@@ -242,8 +242,7 @@ void CDurmetDlg::LoadRemindPlans() {
     ReportDataDocumentLoad(
         RemindFilePath(app_.DataFolder),
         LoadRemindFile(RemindDocument, app_.DataFolder, DataDocumentUse::kMend, now));
-    RemindSchedule =
-        BuildRemindSchedule(RemindDocument, LocalDateTimeFromTm(LocalTime(now)), OfficialDays);
+    RemindSchedule = BuildRemindSchedule(RemindDocument, LocalDateTimeAt(now), OfficialDays);
 }
 
 void CDurmetDlg::StartReminders() {
@@ -419,7 +418,7 @@ void CDurmetDlg::OpenCalendar() {
 
 // The result of the open is not looked at: a missing browser changes nothing here.
 void CDurmetDlg::OpenTodayPage(int command) {
-    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds())));
+    const LocalDate today = DateOf(LocalNow(clock_));
     const int language = app_.AppLanguage;
     const std::string address =
         command == kCommandHistoryToday
@@ -469,7 +468,7 @@ void CDurmetDlg::ShowMainWindow() {
     if (view_ == nullptr) {
         CreateView();
     }
-    view_->ShowToday(HolidayDocument, DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()))));
+    view_->ShowToday(HolidayDocument, DateOf(LocalNow(clock_)));
     layout()->activate();
     // Centred the first time; afterwards it comes back where the user dragged it.
     CenterUntilPlaced();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "calendar/gregorian.h"
+#include "platform/clock.h"
 
 namespace veltaro {
 namespace {
@@ -78,6 +79,14 @@ std::int64_t EpochSecondsOfLocal(const LocalDateTime& time) {
 LocalDateTime LocalDateTimeFromTm(const std::tm& time) {
     return {time.tm_year + 1900, time.tm_mon + 1, time.tm_mday,
             time.tm_hour,        time.tm_min,     time.tm_sec};
+}
+
+LocalDateTime LocalDateTimeAt(std::int64_t seconds) {
+    return LocalDateTimeFromTm(LocalTime(seconds));
+}
+
+LocalDateTime LocalNow(const Clock& clock) {
+    return LocalDateTimeAt(clock.NowSeconds());
 }
 
 bool IsExistingDateTime(const LocalDateTime& time) {

@@ -5,6 +5,8 @@
 
 #include "calendar/gregorian.h"
 #include "calendar/local_date_time.h"
+#include "platform/clock.h"
+#include "zone_scope.h"
 
 // The civil-date arithmetic against the C library's own: timegm and gmtime_r count the same
 // proleptic Gregorian days, and timegm normalises months and days out of range as mktime does.
@@ -106,6 +108,27 @@ TEST(CivilDays, LocalDateHelpersNormaliseDatesThatDoNotExist) {
         EXPECT_EQ(IsoWeekday(c.date), IsoWeekdayOf(ReferenceDate(expected - c.days)))
             << IsoDateOf(c.date);
     }
+}
+
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(std::int64_t seconds) : seconds_(seconds) {}
+    std::int64_t NowSeconds() const override { return seconds_; }
+    std::uint64_t TickMs() const override { return 0; }
+
+private:
+    std::int64_t seconds_;
+};
+
+// The wall clock of the zone in effect: 2024-03-31 00:30 UTC is 01:30 in central Europe, before
+// the change to summer time at 01:00 UTC, and an hour later it is 03:30.
+TEST(LocalNow, IsTheClocksMomentOnTheWallClockOfTheZone) {
+    const testing::ZoneScope zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    const std::int64_t moment = ReferenceDayNumber(2024, 3, 31) * kSecondsPerDay + 1800;
+    EXPECT_EQ(LocalNow(FixedClock(moment)), (LocalDateTime{2024, 3, 31, 1, 30, 0}));
+    EXPECT_EQ(LocalDateTimeAt(moment + 3600), (LocalDateTime{2024, 3, 31, 3, 30, 0}));
+    const testing::ZoneScope east("CST-8");
+    EXPECT_EQ(LocalNow(FixedClock(moment + 16 * 3600)), (LocalDateTime{2024, 4, 1, 0, 30, 0}));
 }
 
 }  // namespace
