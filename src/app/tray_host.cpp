@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/command_ids.h"
 #include "app/durmet_app.h"
 #include "app/durmet_dlg.h"
 #include "app/menu_pictures.h"
@@ -20,6 +19,7 @@
 #include "platform/process_memory.h"
 #include "platform/xdg_folders.h"
 #include "tray/clock_schedule.h"
+#include "tray/command_ids.h"
 #include "tray/plugin_item_list.h"
 #include "tray/tray_texts.h"
 

@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "accessibility_tree.h"
-#include "app/command_ids.h"
 #include "desktop_doubles.h"
 #include "platform/clock.h"
 #include "platform/instance_channel.h"
 #include "program_sandbox.h"
 #include "remind/remind_file.h"
+#include "tray/command_ids.h"
 
 namespace veltaro {
 namespace {
