@@ -7,7 +7,6 @@
 #include <QSocketNotifier>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <iostream>
 
 #include "app/about_dlg.h"
 #include "app/app_icon.h"
@@ -241,10 +240,9 @@ void CDurmetDlg::StartHeartbeat() {
 void CDurmetDlg::LoadRemindPlans() {
     const std::int64_t now = clock_.NowSeconds();
     ReportDataDocumentLoad(
-        std::cerr, RemindFilePath(app_.DataFolder),
+        RemindFilePath(app_.DataFolder),
         LoadRemindFile(RemindDocument, app_.DataFolder, DataDocumentUse::kMend, now));
-    RemindSchedule =
-        BuildRemindSchedule(RemindDocument, LocalDateTimeFromTm(LocalTime(now)), OfficialDays);
+    RemindSchedule = BuildRemindSchedule(RemindDocument, LocalDateTimeAt(now), OfficialDays);
 }
 
 void CDurmetDlg::StartReminders() {
@@ -283,9 +281,8 @@ void CDurmetDlg::LoadHolidays() {
     // An installed program ships its festivals; they seed a user's first file.
     const DataDocumentContent fresh = {kDefaultHolidayFileText,
                                        ShippedDataFolder(app_.ProgramDirectory) / kHolidayFileName};
-    ReportDataDocumentLoad(std::cerr, file,
-                           LoadDataDocument(HolidayDocument, file, fresh, DataDocumentUse::kMend,
-                                            clock_.NowSeconds()));
+    ReportDataDocumentLoad(file, LoadDataDocument(HolidayDocument, file, fresh,
+                                                  DataDocumentUse::kMend, clock_.NowSeconds()));
     // The user's file holds the years it imported; the shipped file the rest.
     OfficialDays = EffectiveOfficialSchedule(HolidayDocument, fresh.shippedFile);
 }
@@ -421,7 +418,7 @@ void CDurmetDlg::OpenCalendar() {
 
 // The result of the open is not looked at: a missing browser changes nothing here.
 void CDurmetDlg::OpenTodayPage(int command) {
-    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds())));
+    const LocalDate today = DateOf(LocalNow(clock_));
     const int language = app_.AppLanguage;
     const std::string address =
         command == kCommandHistoryToday
@@ -471,7 +468,7 @@ void CDurmetDlg::ShowMainWindow() {
     if (view_ == nullptr) {
         CreateView();
     }
-    view_->ShowToday(HolidayDocument, DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()))));
+    view_->ShowToday(HolidayDocument, DateOf(LocalNow(clock_)));
     layout()->activate();
     // Centred the first time; afterwards it comes back where the user dragged it.
     CenterUntilPlaced();

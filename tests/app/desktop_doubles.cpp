@@ -139,6 +139,17 @@ std::unique_ptr<ChildProcess> StartDbusMock(const std::string& address, bool sys
             (systemBus ? "DBUS_SYSTEM_BUS_ADDRESS=" : "DBUS_SESSION_BUS_ADDRESS=") + address});
 }
 
+bool Eventually(const std::function<bool()>& condition, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
 bool WaitForService(QDBusConnection& bus, const QString& service) {
     for (int wait = 0; wait < 1000; ++wait) {
         if (bus.interface()->isServiceRegistered(service)) {

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ private:
     std::string name_;
     std::unique_ptr<ChildProcess> server_;
 };
+
+// Checks `condition` every 100 ms until it holds (true) or `timeoutMs` has passed (false).
+bool Eventually(const std::function<bool()>& condition, int timeoutMs = 15000);
 
 // What a shell command printed; empty when it failed.
 std::string CommandOutput(const std::string& command);

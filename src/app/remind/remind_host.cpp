@@ -60,7 +60,7 @@ void RemindHost::Start() {
         dayNotifier_ = new QSocketNotifier(dayTimer_.Descriptor(), QSocketNotifier::Read, this);
         connect(dayNotifier_, &QSocketNotifier::activated, this, &RemindHost::OnDayTimer);
     }
-    AimAtDayAfter(LocalDateTimeFromTm(LocalTime(setup_.clock.NowSeconds())));
+    AimAtDayAfter(LocalNow(setup_.clock));
 }
 
 void RemindHost::Stop() {
@@ -76,7 +76,7 @@ void RemindHost::Rebuild() {
 }
 
 void RemindHost::RebuildAsOf(std::int64_t nowSeconds) {
-    const LocalDateTime now = LocalDateTimeFromTm(LocalTime(nowSeconds));
+    const LocalDateTime now = LocalDateTimeAt(nowSeconds);
     setup_.schedule = BuildRemindSchedule(setup_.document, now, setup_.officialSchedule);
     scheduler_.Update(DueRemindersOf(setup_.schedule));
     AimAtDayAfter(now);
@@ -139,7 +139,7 @@ void RemindHost::ShowAlert(const DueReminder& reminder) {
         QDBusConnection::sessionBus(),
         {alert.windowTitle(), WithoutMnemonic(alert.ExecuteButton->text()),
          WithoutMnemonic(alert.CancelButton->text())});
-    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(setup_.clock.NowSeconds())));
+    const LocalDate today = DateOf(LocalNow(setup_.clock));
     const auto publish = [&](int count) {
         notification.Show(QString::fromStdString(AlertNotificationBody(
             today, reminder.time, reminder.action, reminder.message, count, setup_.language)));
