@@ -67,7 +67,7 @@ TEST_F(SessionEndWatcherTest, LogindPrepareForShutdownRequestsTheEnd) {
     QDBusConnection logind =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-logind"));
     ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
-    ASSERT_TRUE(watcher.watchLogind(bus));
+    ASSERT_TRUE(watcher.watchSystem(bus));
     // The watcher learns the name's owner from the bus; let that answer arrive first.
     SpinFor(300);
     const auto announce = [&logind](bool starting) {

@@ -112,19 +112,6 @@ void RemindHost::SavePlansAndRebuild() {
     Rebuild();
 }
 
-bool RemindHost::WatchResume(const QDBusConnection& systemBus) {
-    return QDBusConnection(systemBus).connect(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-        SLOT(onPrepareForSleep(bool)));
-}
-
-void RemindHost::onPrepareForSleep(bool starting) {
-    if (!starting) {
-        Rebuild();
-    }
-}
-
 // The action is started before the scheduler hears of the end, so that the next alert due comes
 // after it.
 void RemindHost::ShowAlert(const DueReminder& reminder) {
