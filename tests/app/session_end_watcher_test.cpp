@@ -6,9 +6,14 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <csignal>
 #include <string>
+
+#include "child_process.h"
+#include "desktop_doubles.h"
+#include "temp_folder.h"
 
 namespace veltaro {
 namespace {
@@ -87,6 +92,58 @@ TEST_F(SessionEndWatcherTest, LogindPrepareForShutdownRequestsTheEnd) {
     EXPECT_EQ(order, "se");
     logind.unregisterService(QStringLiteral("org.freedesktop.login1"));
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
+}
+
+// Adds or sets systemd's SystemState: both take the interface, the name and the value.
+QDBusMessage::MessageType CallSystemd(QDBusConnection& bus, const QString& interface,
+                                      const QString& method, const char* systemState) {
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.systemd1"),
+                                                       QStringLiteral("/org/freedesktop/systemd1"),
+                                                       interface, method);
+    call << QStringLiteral("org.freedesktop.systemd1.Manager") << QStringLiteral("SystemState")
+         << QVariant::fromValue(QDBusVariant(QString::fromLatin1(systemState)));
+    return bus.call(call).type();
+}
+
+// A SIGTERM or SIGHUP while systemd is stopping the system is the shutdown's; any other is the
+// program's own end. systemd is python3-dbusmock's double on a private bus.
+TEST_F(SessionEndWatcherTest, ASignalWhileSystemdIsStoppingIsAShutdown) {
+    testing::TempFolder folder;
+    const testing::PrivateBus bus(folder.Path(), "system");
+    QDBusConnection system = QDBusConnection::connectToBus(QString::fromStdString(bus.Address()),
+                                                           QStringLiteral("systemd-test"));
+    const std::string log = folder.File("systemd.log");
+    ASSERT_TRUE(watcher.watchSystem(system));
+    struct Case {
+        const char* systemState;  // nullptr: no systemd on the bus
+        int signal;
+        const char* order;
+    };
+    std::unique_ptr<testing::ChildProcess> systemd;
+    for (const Case c : {Case{nullptr, SIGTERM, "e"}, Case{"stopping", SIGTERM, "se"},
+                         Case{"stopping", SIGHUP, "se"}, Case{"stopping", SIGINT, "e"},
+                         Case{"running", SIGTERM, "e"}}) {
+        if (c.systemState && !systemd) {
+            systemd = testing::StartDbusMock(bus.Address(), true, "systemd", log);
+            ASSERT_TRUE(
+                testing::WaitForService(system, QStringLiteral("org.freedesktop.systemd1")));
+            ASSERT_EQ(CallSystemd(system, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                  QStringLiteral("AddProperty"), c.systemState),
+                      QDBusMessage::ReplyMessage);
+        } else if (c.systemState) {
+            ASSERT_EQ(CallSystemd(system, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                  QStringLiteral("Set"), c.systemState),
+                      QDBusMessage::ReplyMessage);
+        }
+        order.clear();
+        const int before = requests;
+        std::raise(c.signal);
+        EXPECT_TRUE(SpinUntil(requests, before + 1));
+        EXPECT_EQ(order, c.order) << (c.systemState ? c.systemState : "no systemd") << ", signal "
+                                  << c.signal;
+    }
+    systemd.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("systemd-test"));
 }
 
 }  // namespace
