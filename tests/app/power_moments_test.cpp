@@ -323,6 +323,19 @@ TEST_F(PowerMomentsTest, AKilledRunIsUncleanAfterTheMachineRestarts) {
     EXPECT_EQ(run.value("end", ""), "unclean");
 }
 
+TEST_F(PowerMomentsTest, ASigtermWhileSystemdIsStoppingEndsTheRunAsAShutdown) {
+    TempFolder folder;
+    const auto systemd =
+        testing::StartSystemdDouble(logind.Address(), logind.Bus(), folder.Path() / "systemd.log");
+    ASSERT_TRUE(testing::SetSystemdState(logind.Bus(), QStringLiteral("stopping")));
+    ProgramSandbox sandbox;
+    const pid_t pid = StartOnLogind(sandbox, logind, sandbox.ConfigHome() / "stderr.txt");
+    ASSERT_TRUE(logind.WaitForLocks(1));
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(sandbox.WaitForExit(pid), 0);
+    EXPECT_EQ(HeartbeatState(sandbox.ProgramFolder()).end, RunEnd::Shutdown);
+}
+
 TEST_F(PowerMomentsTest, ARefusedLockLeavesTheProgramAsBeforeAndIsSaidOnce) {
     logind.RefuseLocks();
     ProgramSandbox sandbox;

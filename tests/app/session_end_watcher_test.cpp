@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <csignal>
 #include <string>
@@ -94,17 +93,6 @@ TEST_F(SessionEndWatcherTest, LogindPrepareForShutdownRequestsTheEnd) {
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
 }
 
-// Adds or sets systemd's SystemState: both take the interface, the name and the value.
-QDBusMessage::MessageType CallSystemd(QDBusConnection& bus, const QString& interface,
-                                      const QString& method, const char* systemState) {
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.systemd1"),
-                                                       QStringLiteral("/org/freedesktop/systemd1"),
-                                                       interface, method);
-    call << QStringLiteral("org.freedesktop.systemd1.Manager") << QStringLiteral("SystemState")
-         << QVariant::fromValue(QDBusVariant(QString::fromLatin1(systemState)));
-    return bus.call(call).type();
-}
-
 // A SIGTERM or SIGHUP while systemd is stopping the system is the shutdown's; any other is the
 // program's own end. systemd is python3-dbusmock's double on a private bus.
 TEST_F(SessionEndWatcherTest, ASignalWhileSystemdIsStoppingIsAShutdown) {
@@ -124,16 +112,10 @@ TEST_F(SessionEndWatcherTest, ASignalWhileSystemdIsStoppingIsAShutdown) {
                          Case{"stopping", SIGHUP, "se"}, Case{"stopping", SIGINT, "e"},
                          Case{"running", SIGTERM, "e"}}) {
         if (c.systemState && !systemd) {
-            systemd = testing::StartDbusMock(bus.Address(), true, "systemd", log);
-            ASSERT_TRUE(
-                testing::WaitForService(system, QStringLiteral("org.freedesktop.systemd1")));
-            ASSERT_EQ(CallSystemd(system, QStringLiteral("org.freedesktop.DBus.Mock"),
-                                  QStringLiteral("AddProperty"), c.systemState),
-                      QDBusMessage::ReplyMessage);
-        } else if (c.systemState) {
-            ASSERT_EQ(CallSystemd(system, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                  QStringLiteral("Set"), c.systemState),
-                      QDBusMessage::ReplyMessage);
+            systemd = testing::StartSystemdDouble(bus.Address(), system, log);
+        }
+        if (c.systemState) {
+            ASSERT_TRUE(testing::SetSystemdState(system, QString::fromLatin1(c.systemState)));
         }
         order.clear();
         const int before = requests;
