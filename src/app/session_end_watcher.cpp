@@ -66,7 +66,7 @@ void SessionEndWatcher::onSignalPipeReadable() {
             fromSystem = fromSystem || bytes[at] == SIGTERM || bytes[at] == SIGHUP;
         }
     }
-    // Asked only now: systemd is stopping only at the shutdown's very end.
+    // Asked at the signal: systemd's state is "stopping" only once a shutdown is under way.
     if (fromSystem && powerWatch_ && SystemIsStopping(systemBus_)) {
         emit shutdownAnnounced();
     }
