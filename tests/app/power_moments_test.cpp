@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "app/system_power_watch.h"
+#include "desktop/system_power_watch.h"
 #include "desktop_doubles.h"
 #include "platform/boot_tag.h"
 #include "platform/clock.h"

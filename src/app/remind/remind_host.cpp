@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/remind/alert_notification.h"
-
 #include "app/remind/remind_dlg.h"
 #include "app/remind/remind_info_dlg.h"
 #include "app/tool_window.h"
+#include "desktop/alert_notification.h"
 #include "platform/problem_report.h"
 #include "platform/wall_clock_timer.h"
 #include "remind/power_action.h"

@@ -6,6 +6,8 @@
 
 namespace veltaro {
 
+class LogindManager;
+
 // logind's announcements of a shutdown and of each suspend and resume, with its delay lock
 // ("shutdown:sleep", mode "delay", never "block") that holds them back until the program has
 // written the run's state: the handlers of `shutdownAnnounced` and `sleepStarting` write it, and
@@ -36,7 +38,7 @@ private:
     void takeLock();
     void releaseLock();
 
-    QDBusConnection bus_;
+    LogindManager* logind_ = nullptr;
     bool watching_ = false;
     QDBusUnixFileDescriptor lock_;
     bool asking_ = false;

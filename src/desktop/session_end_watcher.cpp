@@ -1,4 +1,4 @@
-#include "app/session_end_watcher.h"
+#include "desktop/session_end_watcher.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <csignal>
 
-#include "app/system_power_watch.h"
+#include "desktop/system_power_watch.h"
 #include "platform/exit_watchdog.h"
 
 namespace veltaro {
