@@ -22,6 +22,7 @@
 #include "app/usage/usage_dlg.h"
 #include "calendar/holidays.h"
 #include "desktop/desktop_power_control.h"
+#include "desktop/system_power_watch.h"
 #include "platform/boot_tag.h"
 #include "platform/exit_watchdog.h"
 #include "platform/problem_report.h"
@@ -48,6 +49,10 @@ namespace {
 // A plug-in call that runs this long, and still runs this long after the program was told to
 // end, is taken as one that never returns.
 constexpr std::chrono::milliseconds kStuckPluginCall{500};
+
+// logind's delay lock is let go after this at most, the state written or not: a hung disk must
+// not hold up a suspend or a shutdown.
+constexpr std::chrono::milliseconds kStateWriteBound{1000};
 
 PluginStateFiles PluginFiles() {
     return PluginStateFilesIn(DefaultSettingsPath().parent_path());
@@ -230,9 +235,9 @@ void CDurmetDlg::StartTray() {
 }
 
 void CDurmetDlg::StartHeartbeat() {
-    HeartbeatSetup setup{app_.DataFolder,  bootTag_,          earlierRuns_,
-                         kHeartbeatWait,   kWaitingRunsRetry, standInFolder_,
-                         heartbeatFolder_, runState_,         &RunEndAnnounced};
+    HeartbeatSetup setup{app_.DataFolder,   bootTag_,           earlierRuns_,     kHeartbeatWait,
+                         kWaitingRunsRetry, standInFolder_,     heartbeatFolder_, runState_,
+                         &RunEndAnnounced,  &stateWriteRequest_};
     ThreadHandles.emplace_back(
         [this, setup = std::move(setup)] { HeartbeatThread(CurrentRun, clock_, ExitFlag, setup); });
 }
@@ -250,7 +255,14 @@ void CDurmetDlg::StartReminders() {
         RemindHost::Setup{RemindDocument, RemindSchedule, app_.DataFolder, app_.AppLanguage, clock_,
                           *power_, RemindHost::AlertTickFromEnvironment(), OfficialDays});
     remind_->Start();
-    remind_->WatchResume(QDBusConnection::systemBus());
+}
+
+void CDurmetDlg::FollowPowerMoments(SystemPowerWatch& watch) {
+    connect(&watch, &SystemPowerWatch::shutdownAnnounced, this,
+            [this] { stateWriteRequest_.WriteNow(RunEnd::Shutdown, kStateWriteBound); });
+    connect(&watch, &SystemPowerWatch::sleepStarting, this,
+            [this] { stateWriteRequest_.WriteNow(RunEnd::Unclean, kStateWriteBound); });
+    connect(&watch, &SystemPowerWatch::resumed, this, [this] { remind_->Rebuild(); });
 }
 
 // Local times computed before a change of the system's zone are wrong afterwards: the tray clock

@@ -160,6 +160,27 @@ bool WaitForService(QDBusConnection& bus, const QString& service) {
     return false;
 }
 
+std::unique_ptr<ChildProcess> StartSystemdDouble(const std::string& address, QDBusConnection& bus,
+                                                 const std::filesystem::path& log) {
+    auto systemd = StartDbusMock(address, true, "systemd", log);
+    WaitForService(bus, QStringLiteral("org.freedesktop.systemd1"));
+    return systemd;
+}
+
+bool SetSystemdState(QDBusConnection& bus, const QString& state) {
+    const auto call = [&](const QString& interface, const QString& method) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.systemd1"), QStringLiteral("/org/freedesktop/systemd1"),
+            interface, method);
+        message << QStringLiteral("org.freedesktop.systemd1.Manager")
+                << QStringLiteral("SystemState") << QVariant::fromValue(QDBusVariant(state));
+        return bus.call(message).type() == QDBusMessage::ReplyMessage;
+    };
+    // Set fails while the property is not there yet.
+    return call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set")) ||
+           call(QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddProperty"));
+}
+
 const MenuNode* MenuNode::Find(const QString& label) const {
     for (const MenuNode& child : children) {
         if (child.Label() == label) {

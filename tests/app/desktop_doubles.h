@@ -55,6 +55,11 @@ std::unique_ptr<ChildProcess> StartDbusMock(const std::string& address, bool sys
                                             const std::string& templateName,
                                             const std::filesystem::path& log);
 bool WaitForService(QDBusConnection& bus, const QString& service);
+// python3-dbusmock's systemd template on the bus at `address` (reached through `bus`), once it
+// answers; and its SystemState property ("running", "stopping"...), which the template lacks.
+std::unique_ptr<ChildProcess> StartSystemdDouble(const std::string& address, QDBusConnection& bus,
+                                                 const std::filesystem::path& log);
+bool SetSystemdState(QDBusConnection& bus, const QString& state);
 
 // One entry of a dbusmenu layout.
 struct MenuNode {

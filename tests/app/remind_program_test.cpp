@@ -87,12 +87,21 @@ protected:
         return false;
     }
 
-    // The logind calls made so far, without signals and session lookups.
+    // Waits up to 10 s for a call of LogindCalls.
+    bool WaitForLogindCall() {
+        for (int wait = 0; wait < 100 && LogindCalls().empty(); ++wait) {
+            std::this_thread::sleep_for(100ms);
+        }
+        return !LogindCalls().empty();
+    }
+
+    // The logind calls made so far, without signals, session lookups and the delay lock.
     std::vector<std::string> LogindCalls() {
         std::vector<std::string> calls;
         for (const std::string& line : testing::LinesOf(logindLog)) {
             const std::string call = line.substr(line.find(' ') + 1);
-            if (!call.starts_with("emit ") && !call.starts_with("GetSession")) {
+            if (!call.starts_with("emit ") && !call.starts_with("GetSession") &&
+                !call.starts_with("Inhibit ")) {
                 calls.push_back(call);
             }
         }
@@ -171,7 +180,7 @@ TEST_F(RemindProgramTest, APlanSavedInTheEditorAlertsAndItsActionRunsWhenTheCoun
     EXPECT_NE(file.find(plan), std::string::npos) << file;
 
     EXPECT_TRUE(WaitForAlert(pid));
-    EXPECT_NE(testing::WaitForLine(logindLog, "", 0, 10s), "") << "no logind call came";
+    EXPECT_TRUE(WaitForLogindCall()) << "no logind call came";
     std::this_thread::sleep_for(1s);  // for any further call that should not come
     EXPECT_EQ(LogindCalls(), std::vector<std::string>{"Suspend False"});
     EXPECT_EQ(testing::VisibleWindows(display.Name(), pid, kAlertTitle), 0);

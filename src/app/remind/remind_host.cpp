@@ -10,7 +10,6 @@
 #include "app/remind/remind_info_dlg.h"
 #include "app/tool_window.h"
 #include "desktop/alert_notification.h"
-#include "desktop/logind.h"
 #include "platform/problem_report.h"
 #include "platform/wall_clock_timer.h"
 #include "remind/power_action.h"
@@ -110,18 +109,6 @@ void RemindHost::SavePlansAndRebuild() {
         ForgetProblem("remind-save");
     }
     Rebuild();
-}
-
-bool RemindHost::WatchResume(const QDBusConnection& systemBus) {
-    auto* logind = new LogindManager(systemBus, this);
-    connect(logind, &LogindManager::PrepareForSleep, this, &RemindHost::onPrepareForSleep);
-    return systemBus.isConnected();
-}
-
-void RemindHost::onPrepareForSleep(bool starting) {
-    if (!starting) {
-        Rebuild();
-    }
 }
 
 // The action is started before the scheduler hears of the end, so that the next alert due comes
