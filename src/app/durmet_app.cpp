@@ -219,7 +219,8 @@ void CDurmetApp::ReadLanguage() {
 void CDurmetApp::CreateMainWindow() {
     mainWindow_ = std::make_unique<CDurmetDlg>(*session_);
     mainWindow_->OnInitDialog();
-    sessionEndWatcher_->watchLogind(QDBusConnection::systemBus());
+    sessionEndWatcher_->watchSystem(QDBusConnection::systemBus());
+    mainWindow_->FollowPowerMoments(*sessionEndWatcher_->powerWatch());
     QObject::connect(sessionEndWatcher_.get(), &SessionEndWatcher::shutdownAnnounced,
                      mainWindow_.get(), [this] { mainWindow_->AnnounceShutdown(); });
     QObject::connect(sessionEndWatcher_.get(), &SessionEndWatcher::endRequested, mainWindow_.get(),

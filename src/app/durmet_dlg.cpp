@@ -7,7 +7,6 @@
 #include <QSocketNotifier>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <iostream>
 
 #include "app/about_dlg.h"
 #include "app/app_icon.h"
@@ -23,6 +22,7 @@
 #include "app/usage/usage_dlg.h"
 #include "calendar/holidays.h"
 #include "desktop/desktop_power_control.h"
+#include "desktop/system_power_watch.h"
 #include "platform/boot_tag.h"
 #include "platform/exit_watchdog.h"
 #include "platform/problem_report.h"
@@ -48,6 +48,10 @@ namespace {
 // A plug-in call that runs this long, and still runs this long after the program was told to
 // end, is taken as one that never returns.
 constexpr std::chrono::milliseconds kStuckPluginCall{500};
+
+// logind's delay lock is let go after this at most, the state written or not: a hung disk must
+// not hold up a suspend or a shutdown.
+constexpr std::chrono::milliseconds kStateWriteBound{1000};
 
 }  // namespace
 
@@ -235,7 +239,8 @@ void CDurmetDlg::StartHeartbeat() {
                          standInFolder_,
                          heartbeatFolder_,
                          runState_,
-                         &runEndAnnounced_};
+                         &runEndAnnounced_,
+                         &stateWriteRequest_};
     ThreadHandles.emplace_back(
         [this, setup = std::move(setup)] { HeartbeatThread(*liveRun_, clock_, ExitFlag, setup); });
 }
@@ -245,7 +250,14 @@ void CDurmetDlg::StartReminders() {
         RemindHost::Setup{session_.Folders().dataFolder, session_.Language(), clock_, *power_,
                           RemindHost::AlertTickFromEnvironment(), officialDays_});
     remind_->Start();
-    remind_->WatchResume(QDBusConnection::systemBus());
+}
+
+void CDurmetDlg::FollowPowerMoments(SystemPowerWatch& watch) {
+    connect(&watch, &SystemPowerWatch::shutdownAnnounced, this,
+            [this] { stateWriteRequest_.WriteNow(RunEnd::Shutdown, kStateWriteBound); });
+    connect(&watch, &SystemPowerWatch::sleepStarting, this,
+            [this] { stateWriteRequest_.WriteNow(RunEnd::Unclean, kStateWriteBound); });
+    connect(&watch, &SystemPowerWatch::resumed, this, [this] { remind_->Rebuild(); });
 }
 
 // Local times computed before a change of the system's zone are wrong afterwards: the tray clock
@@ -277,9 +289,8 @@ void CDurmetDlg::LoadHolidays() {
     const DataDocumentContent fresh = {
         kDefaultHolidayFileText,
         ShippedDataFolder(session_.Folders().programDirectory) / kHolidayFileName};
-    ReportDataDocumentLoad(std::cerr, file,
-                           LoadDataDocument(holidayDocument_, file, fresh, DataDocumentUse::kMend,
-                                            clock_.NowSeconds()));
+    ReportDataDocumentLoad(file, LoadDataDocument(holidayDocument_, file, fresh,
+                                                  DataDocumentUse::kMend, clock_.NowSeconds()));
     // The user's file holds the years it imported; the shipped file the rest.
     officialDays_ = EffectiveOfficialSchedule(holidayDocument_, fresh.shippedFile);
 }
@@ -411,7 +422,7 @@ void CDurmetDlg::OpenCalendar() {
 
 // The result of the open is not looked at: a missing browser changes nothing here.
 void CDurmetDlg::OpenTodayPage(int command) {
-    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds())));
+    const LocalDate today = DateOf(LocalNow(clock_));
     const int language = session_.Language();
     const std::string address =
         command == kCommandHistoryToday
@@ -461,7 +472,7 @@ void CDurmetDlg::ShowMainWindow() {
     if (view_ == nullptr) {
         CreateView();
     }
-    view_->ShowToday(holidayDocument_, DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()))));
+    view_->ShowToday(holidayDocument_, DateOf(LocalNow(clock_)));
     layout()->activate();
     // Centred the first time; afterwards it comes back where the user dragged it.
     CenterUntilPlaced();

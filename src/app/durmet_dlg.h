@@ -23,6 +23,7 @@
 #include "recorder/past_runs.h"
 #include "recorder/run_log.h"
 #include "recorder/run_state.h"
+#include "recorder/state_write_request.h"
 #include "xml/tessvar_xml_parse.h"
 
 namespace veltaro {
@@ -33,6 +34,7 @@ class MainWindowView;
 class PluginDiscovery;
 class RemindHost;
 class Session;
+class SystemPowerWatch;
 class TimeZoneWatch;
 
 // The hidden hub of the program: owns the run log, the worker threads and the flag that stops
@@ -64,6 +66,9 @@ public:
     // logind announced the computer's shutdown: the program's own exit then ends the computer's
     // run cleanly.
     void AnnounceShutdown() { runEndAnnounced_ = RunEnd::Shutdown; }
+    // Writes the run's state as logind's shutdown or suspend begins (the watch holds its delay
+    // lock meanwhile); a resume rebuilds the reminders.
+    void FollowPowerMoments(SystemPowerWatch& watch);
 
     // Set once by the exit; every worker thread ends on it.
     ExitSignal ExitFlag;
@@ -125,6 +130,7 @@ private:
     RunState runState_;
     std::filesystem::path standInFolder_;
     std::filesystem::path heartbeatFolder_;
+    StateWriteRequest stateWriteRequest_{ExitFlag};
     // Why the run is not recorded in the data folder; empty while it is.
     std::string runNotRecorded_;
     CTessvarXmlParse holidayDocument_;

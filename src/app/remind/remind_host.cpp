@@ -5,13 +5,11 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 
 #include "app/remind/remind_dlg.h"
 #include "app/remind/remind_info_dlg.h"
 #include "app/tool_window.h"
 #include "desktop/alert_notification.h"
-#include "desktop/logind.h"
 #include "platform/problem_report.h"
 #include "platform/wall_clock_timer.h"
 #include "remind/power_action.h"
@@ -70,7 +68,7 @@ void RemindHost::Start() {
 
 void RemindHost::LoadPlans(std::int64_t nowSeconds) {
     ReportDataDocumentLoad(
-        std::cerr, RemindFilePath(setup_.dataFolder),
+        RemindFilePath(setup_.dataFolder),
         LoadRemindFile(document_, setup_.dataFolder, DataDocumentUse::kMend, nowSeconds));
 }
 
@@ -88,7 +86,7 @@ void RemindHost::Rebuild() {
 }
 
 LocalDateTime RemindHost::BuildScheduleAsOf(std::int64_t nowSeconds) {
-    const LocalDateTime now = LocalDateTimeFromTm(LocalTime(nowSeconds));
+    const LocalDateTime now = LocalDateTimeAt(nowSeconds);
     schedule_ = BuildRemindSchedule(document_, now, setup_.officialSchedule);
     return now;
 }
@@ -129,18 +127,6 @@ void RemindHost::SavePlansAndRebuild() {
     Rebuild();
 }
 
-bool RemindHost::WatchResume(const QDBusConnection& systemBus) {
-    auto* logind = new LogindManager(systemBus, this);
-    connect(logind, &LogindManager::PrepareForSleep, this, &RemindHost::onPrepareForSleep);
-    return systemBus.isConnected();
-}
-
-void RemindHost::onPrepareForSleep(bool starting) {
-    if (!starting) {
-        Rebuild();
-    }
-}
-
 // The action is started before the scheduler hears of the end, so that the next alert due comes
 // after it.
 void RemindHost::ShowAlert(const DueReminder& reminder) {
@@ -156,7 +142,7 @@ void RemindHost::ShowAlert(const DueReminder& reminder) {
         QDBusConnection::sessionBus(),
         {alert.windowTitle(), WithoutMnemonic(alert.ExecuteButton->text()),
          WithoutMnemonic(alert.CancelButton->text())});
-    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(setup_.clock.NowSeconds())));
+    const LocalDate today = DateOf(LocalNow(setup_.clock));
     const auto publish = [&](int count) {
         notification.Show(QString::fromStdString(AlertNotificationBody(
             today, reminder.time, reminder.action, reminder.message, count, setup_.language)));

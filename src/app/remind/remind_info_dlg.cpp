@@ -37,10 +37,6 @@ QPushButton* CaptionedButton(const QString& text, QWidget* parent) {
     return button;
 }
 
-LocalDate Today(const Clock& clock) {
-    return DateOf(LocalDateTimeFromTm(LocalTime(clock.NowSeconds())));
-}
-
 }  // namespace
 
 CQuorvaneRemindInfoDlg::CQuorvaneRemindInfoDlg(const DueReminder& reminder, int language,
@@ -48,7 +44,7 @@ CQuorvaneRemindInfoDlg::CQuorvaneRemindInfoDlg(const DueReminder& reminder, int 
                                                QWidget* parent)
     : QDialog(parent),
       PageBanner(new Banner(this)),
-      DateLine(CaptionedLabel(AlertDateLine(Today(clock), language), this)),
+      DateLine(CaptionedLabel(AlertDateLine(DateOf(LocalNow(clock)), language), this)),
       TimeLine(CaptionedLabel(AlertTimeLine(reminder.time, language), this)),
       ActionLine(CaptionedLabel(AlertActionLine(reminder.action, language), this)),
       MessageLabel(CaptionedLabel(ShowsChineseTexts(language) ? "信息" : "Info", this)),
