@@ -41,7 +41,8 @@ public:
         if (end == RunEnd::Unclean || earlierRuns_.heldInHeartbeat) {
             return;
         }
-        Advance(clock_.TickMs(), clock_.AsleepMs());
+        const std::uint64_t tick = clock_.TickMs();
+        Advance(tick, clock_.AsleepMs());
         state_.end = end;
         const int which = 3 - lastWritten;
         WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, which), state_, true);
@@ -96,7 +97,9 @@ int HeartbeatThread(RunRecord& currentRun, const Clock& clock, ExitSignal& exitS
             heartbeat.WriteAnnouncedEnd(1);
             return 0;
         }
-        heartbeat.Beat(clock.TickMs(), clock.AsleepMs(), 2);
+        // The boot clock first, as for the first file: the order of arguments is unspecified.
+        const std::uint64_t tick = clock.TickMs();
+        heartbeat.Beat(tick, clock.AsleepMs(), 2);
         if (exitSignal.IsSet()) {
             heartbeat.WriteAnnouncedEnd(2);
             return 0;

@@ -47,6 +47,9 @@ RunHistory ReadRunHistory(const std::filesystem::path& dataFolder, const Clock& 
                   static_cast<std::uint64_t>(history.liveRun.durationMs));
     history.pastRuns = PastRuns(std::move(log.records), plan.runs);
     history.states = RunStates(ReadRunStates(RunStatesPath(dataFolder)));
+    for (const RunState& state : ReadWaitingStates(folders)) {
+        history.states.Add(state);
+    }
     const std::vector<RunState> beats = ReadHeartbeatStates(folders.Places());
     for (const RunState& state : beats) {
         history.states.Add(state);

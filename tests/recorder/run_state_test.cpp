@@ -11,6 +11,7 @@
 #include "recorder/heartbeat.h"
 #include "recorder/record_file.h"
 #include "recorder/recorder_test_support.h"
+#include "recorder/run_history.h"
 #include "recorder/run_log.h"
 
 namespace veltaro {
@@ -169,7 +170,8 @@ TEST(RunStateTest, ARestartInTheSameBootGoesOnFromTheStateItFound) {
     TempFolder folder;
     RunRecord run = kRun;
     run.durationMs = 50 * kMinuteMs;
-    const RunState before = StateOf(run, 20 * kMinuteMs, 1, RunEnd::ProgramExit);
+    RunState before = StateOf(run, 20 * kMinuteMs, 1, RunEnd::ProgramExit);
+    before.stretches = AwakeStretches{20 * kMinuteMs, 40 * kMinuteMs, 20 * kMinuteMs};
     for (const int which : {1, 2}) {
         ASSERT_TRUE(WriteHeartbeatRecord(HeartbeatPath(folder.Path(), which), run));
         ASSERT_TRUE(WriteRunStateFile(RunStateBeatPath(folder.Path(), which), before));
@@ -189,6 +191,153 @@ TEST(RunStateTest, ARestartInTheSameBootGoesOnFromTheStateItFound) {
     EXPECT_EQ(loaded.runState.end, RunEnd::Unclean) << "the run goes on";
     EXPECT_EQ(ReadRunStateFile(RunStateBeatPath(folder.Path(), 1)), loaded.runState);
     EXPECT_FALSE(std::filesystem::exists(RunStatesPath(folder.Path())));
+}
+
+// The earlier run of boot 0x1111 with its state in the heartbeat's files, and some of the places
+// that take it unwritable (a folder in a file's place stands for a full disk or a read-only file,
+// and fails for root too): the run's state is never lost and reaches the run-state file once,
+// beside its own run, when the place is mended.
+struct BlockedCase {
+    const char* name;
+    std::vector<const char*> blocked;  // in the data folder
+    bool standIn;
+    const char* stateWaitsIn;  // "data", "stand-in", or "heartbeat" when nothing took it
+};
+
+void PrintTo(const BlockedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BlockedStateTest : public ::testing::TestWithParam<BlockedCase> {
+protected:
+    const RunRecord previous_ = RunStartedAt(1209500000, 90 * kMinuteMs, 0x1111);
+    const RunState previousState_{previous_.startTime,
+                                  previous_.bootTag,
+                                  previous_.durationMs,
+                                  30 * kMinuteMs,
+                                  2,
+                                  RunEnd::Shutdown,
+                                  AwakeStretches{40 * kMinuteMs, 70 * kMinuteMs, 20 * kMinuteMs}};
+    TempFolder folder_;
+    TempFolder state_;
+    std::filesystem::path Data() const { return folder_.Path() / "data"; }
+    std::filesystem::path StandIn() const {
+        return GetParam().standIn ? StandInFolder(state_.Path(), Data()) : std::filesystem::path{};
+    }
+};
+
+TEST_P(BlockedStateTest, TheStateWaitsWithItsRunAndReachesTheFileOnceMended) {
+    const BlockedCase& c = GetParam();
+    std::filesystem::create_directories(Data());
+    for (const int which : {1, 2}) {
+        ASSERT_TRUE(WriteHeartbeatRecord(HeartbeatPath(Data(), which), previous_));
+        ASSERT_TRUE(WriteRunStateFile(RunStateBeatPath(Data(), which), previousState_));
+    }
+    for (const char* name : c.blocked) {
+        std::filesystem::create_directory(Data() / name);
+    }
+    const testing::FakeClock clock(1209600000, 5 * kMinuteMs);
+
+    const LoadedRunLog loaded = LoadRunLog(clock, 0x2222, Data(), StandIn());
+
+    const std::string waitsIn = c.stateWaitsIn;
+    EXPECT_EQ(ReadRunStates(PendingStatesPath(Data())),
+              waitsIn == "data" ? std::vector{previousState_} : std::vector<RunState>{});
+    if (GetParam().standIn) {
+        EXPECT_EQ(ReadRunStates(PendingStatesPath(StandIn())),
+                  waitsIn == "stand-in" ? std::vector{previousState_} : std::vector<RunState>{});
+    }
+    EXPECT_TRUE(loaded.earlierRuns.waiting);
+    EXPECT_EQ(loaded.earlierRuns.heldInHeartbeat, waitsIn == "heartbeat");
+    EXPECT_EQ(ReadRunStateFile(RunStateBeatPath(Data(), 1)),
+              waitsIn == "heartbeat" ? std::optional(previousState_) : loaded.runState);
+    // The companion sees the state where it waits (while it can read the log).
+    if (std::find(c.blocked.begin(), c.blocked.end(), std::string_view("durmet.tm")) ==
+        c.blocked.end()) {
+        EXPECT_EQ(ReadRunHistory(Data(), clock, 0x2222, StandIn()).states.Find(previous_),
+                  previousState_);
+    }
+
+    for (const char* name : c.blocked) {
+        std::filesystem::remove(Data() / name);
+    }
+    LoadRunLog(testing::FakeClock(1209700000, kMinuteMs), 0x3333, Data(), StandIn());
+    LoadRunLog(testing::FakeClock(1209800000, kMinuteMs), 0x4444, Data(), StandIn());
+
+    const RunRecords logged = ReadRunLog(RunLogPath(Data())).records;
+    const std::vector<RunState> states = ReadRunStates(RunStatesPath(Data()));
+    std::map<std::uint32_t, int> perBoot;
+    for (const RunState& state : states) {
+        ++perBoot[state.bootTag];
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                                [&](const RunRecord& run) { return IsStateOf(state, run); }))
+            << "a state of no logged run: boot " << state.bootTag;
+    }
+    const std::map<std::uint32_t, int> once{{0x1111, 1}, {0x3333, 1}};
+    std::map<std::uint32_t, int> expected = once;
+    if (waitsIn != "heartbeat") {
+        expected[0x2222] = 1;  // this start's run, which the heartbeat took over
+    }
+    EXPECT_EQ(perBoot, expected);
+    EXPECT_EQ(StateOfRun(states, previous_), previousState_);
+    for (const std::filesystem::path& place : {Data(), StandIn()}) {
+        if (!place.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(PendingStatesPath(place))) << place;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, BlockedStateTest,
+    ::testing::Values(BlockedCase{"StateFile", {"runstate.tm"}, false, "data"},
+                      BlockedCase{"StateFileAndLog", {"runstate.tm", "durmet.tm"}, false, "data"},
+                      BlockedCase{"StateFileAndItsWaitingFile",
+                                  {"runstate.tm", "pendingstate.tm"},
+                                  true,
+                                  "stand-in"},
+                      BlockedCase{"EverythingButTheHeartbeat",
+                                  {"runstate.tm", "pendingstate.tm", "durmet.tm", "pending.tm"},
+                                  false,
+                                  "heartbeat"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// While the program runs, the heartbeat brings a waiting state to the run-state file once it can
+// take it, without a restart.
+TEST(RunStateTest, TheHeartbeatBringsAWaitingStateToTheFileWhenItCanTakeIt) {
+    TempFolder folder;
+    const RunRecord previous = RunStartedAt(1209500000, 90 * kMinuteMs, 0x1111);
+    const RunState previousState{
+        previous.startTime, previous.bootTag, previous.durationMs, 10 * kMinuteMs, 1,
+        RunEnd::Unclean};
+    for (const int which : {1, 2}) {
+        ASSERT_TRUE(WriteHeartbeatRecord(HeartbeatPath(folder.Path(), which), previous));
+        ASSERT_TRUE(WriteRunStateFile(RunStateBeatPath(folder.Path(), which), previousState));
+    }
+    std::filesystem::create_directory(RunStatesPath(folder.Path()));
+    const testing::FakeClock clock(1209600000, 5 * kMinuteMs);
+    LoadedRunLog loaded = LoadRunLog(clock, 0x2222, folder.Path());
+    ASSERT_EQ(ReadRunStates(PendingStatesPath(folder.Path())), std::vector{previousState});
+    ASSERT_EQ(loaded.merge, MergeOutcome::Appended);
+    std::filesystem::remove(RunStatesPath(folder.Path()));
+
+    ExitSignal exitSignal;
+    HeartbeatSetup setup;
+    setup.dataFolder = folder.Path();
+    setup.currentBootTag = 0x2222;
+    setup.earlierRuns = loaded.earlierRuns;
+    setup.wait = 1ms;
+    setup.retry = 1ms;
+    setup.runState = loaded.runState;
+    std::thread heartbeat([&] { HeartbeatThread(loaded.currentRun, clock, exitSignal, setup); });
+    for (int wait = 0; wait < 500 && std::filesystem::exists(PendingStatesPath(folder.Path()));
+         ++wait) {
+        std::this_thread::sleep_for(10ms);
+    }
+    exitSignal.Set();
+    heartbeat.join();
+
+    EXPECT_FALSE(std::filesystem::exists(PendingStatesPath(folder.Path())));
+    EXPECT_EQ(ReadRunStates(RunStatesPath(folder.Path())), std::vector{previousState});
 }
 
 }  // namespace
