@@ -83,11 +83,11 @@ bool WriteWaiting(const RecorderFolders& folders, WaitingFile waitingFile,
 // The log could not take the runs: they wait in a pending.tm, or, when even that fails, the one
 // that only the heartbeat files hold stays there.
 SettledRuns KeepWaiting(const RecorderFolders& folders, const MergePlan& plan,
-                        const std::string& reason) {
+                        const std::string& reason, const SettledStates& states) {
     const std::filesystem::path log = RunLogPath(folders.data);
     ReportProblemOnce("append", "cannot append to " + log.string() + ": " + reason +
                                     "; the runs wait for it in pending.tm");
-    SettledRuns settled{OutcomeOf(plan.heartbeat), {}, plan.runs};
+    SettledRuns settled{OutcomeOf(plan.heartbeat), {}, plan.runs, states};
     const bool earlierRun = plan.heartbeat == HeartbeatRun::Earlier;
     if (WriteWaiting(folders, PendingRunsPath, std::span<const RunRecord>(plan.runs))) {
         ForgetProblem("pending");
@@ -308,9 +308,7 @@ SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const Ru
     }
     const AppendResult appended = AppendRunRecords(RunLogPath(folders.data), plan.runs, nowSeconds);
     if (!appended.stored) {
-        SettledRuns settled = KeepWaiting(folders, plan, appended.error);
-        settled.states = states;
-        return settled;
+        return KeepWaiting(folders, plan, appended.error, states);
     }
     ForgetProblem("append");
     // Appended and flushed first: a stop before this removal leaves runs that the log's end
