@@ -48,6 +48,87 @@ TEST(RunStateTest, ARecordIsTakenOnlyWholeAndUnchanged) {
     EXPECT_EQ(DeserializeRunState(SerializeRunState(impossible)), std::nullopt);
 }
 
+// A state as the first version wrote it, byte by byte: magic "VRS1", version 1, the end, the run
+// record's first 40 bytes, run time, sleep, suspends, FNV-1a of the 68 bytes before.
+RunStateBytes FirstVersionBytes(const RunRecord& run, std::int64_t asleepMs, std::uint32_t suspends,
+                                RunEnd end) {
+    RunStateBytes bytes{};
+    const auto put = [&](std::size_t at, std::uint64_t value, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    put(0, 0x31535256, 4);
+    put(4, 1, 2);
+    bytes[6] = static_cast<std::uint8_t>(end);
+    const RunRecordBytes record = SerializeRunRecord(run);
+    std::copy(record.begin(), record.begin() + 40, bytes.begin() + 8);
+    put(48, static_cast<std::uint64_t>(run.durationMs), 8);
+    put(56, static_cast<std::uint64_t>(asleepMs), 8);
+    put(64, suspends, 4);
+    std::uint32_t hash = 0x811c9dc5u;
+    for (std::size_t i = 0; i < 68; ++i) {
+        hash = (hash ^ bytes[i]) * 0x01000193u;
+    }
+    put(68, hash, 4);
+    return bytes;
+}
+
+TEST(RunStateTest, AFirstVersionStateStillReadsWithItsStretchesUnknown) {
+    const RunRecord run = RunStartedAt(1209600000, 90 * kMinuteMs, 7);
+    RunState expected = StateOf(run, 30 * kMinuteMs, 2, RunEnd::Shutdown);
+    expected.stretches = std::nullopt;
+    EXPECT_EQ(DeserializeRunState(FirstVersionBytes(run, 30 * kMinuteMs, 2, RunEnd::Shutdown)),
+              expected);
+
+    // In a file beside a state of the second version; both whole, both read.
+    TempFolder folder;
+    const std::filesystem::path file = RunStatesPath(folder.Path());
+    RunState second = StateOf(RunStartedAt(1209700000, 60 * kMinuteMs, 8), 0, 0, RunEnd::Unclean);
+    second.stretches = AwakeStretches{60 * kMinuteMs, 0, 0};
+    const RunStateBytes old = FirstVersionBytes(run, 30 * kMinuteMs, 2, RunEnd::Shutdown);
+    testing::WriteBytes(file, {old.begin(), old.end()});
+    ASSERT_TRUE(AppendRunStates(file, std::vector{second}, 0).stored);
+    EXPECT_EQ(ReadRunStates(file), (std::vector{expected, second}));
+    // A state without stretches is written as such, and read so.
+    EXPECT_EQ(DeserializeRunState(SerializeRunState(expected)), expected);
+}
+
+// Beats of one minute each; `asleepMinutes` is the sleep total each beat sees.
+TEST(RunStateTest, EachSuspendEndsAStretchAndTheLongestIsKept) {
+    struct Case {
+        const char* name;
+        std::vector<int> asleepMinutes;
+        AwakeStretches expected;  // in minutes
+    };
+    for (const Case& c : {
+             Case{"no sleep", {0, 0, 0, 0}, {4, 0, 0}},
+             // The sleep ends at the beat that saw it: awake 3 minutes, asleep 10, awake 2.
+             Case{"one sleep", {0, 0, 10, 10, 10}, {3, 13, 10}},
+             // Awake 2, asleep 5, awake 4, asleep 20, awake 1.
+             Case{"the longest in the middle", {0, 5, 5, 5, 5, 25, 25}, {4, 31, 20}},
+             // Seen by the first beat: awake 1, asleep 30, awake 2.
+             Case{"asleep at the first beat", {30, 30, 30}, {2, 31, 30}},
+         }) {
+        RunState state = StateOf(kRun, 0, 0, RunEnd::Unclean);
+        std::int64_t awake = 0;
+        for (const int asleep : c.asleepMinutes) {
+            ++awake;
+            state = AdvanceRunState(state, (awake + asleep) * kMinuteMs, asleep * kMinuteMs);
+        }
+        const AwakeStretches& e = c.expected;
+        EXPECT_EQ(state.stretches,
+                  (AwakeStretches{e.longestMs * kMinuteMs, e.lastSleepEndMs * kMinuteMs,
+                                  e.lastSleepMs * kMinuteMs}))
+            << c.name;
+        EXPECT_EQ(DeserializeRunState(SerializeRunState(state)), state) << c.name;
+    }
+    RunState unknown;
+    unknown.stretches = std::nullopt;
+    EXPECT_EQ(AdvanceRunState(unknown, 5 * kMinuteMs, kMinuteMs).stretches, std::nullopt)
+        << "a state that did not keep them never makes them up";
+}
+
 TEST(RunStateTest, TheFileKeepsItsWholeRecordsAndAnAppendCutsATornOne) {
     TempFolder folder;
     const std::filesystem::path file = RunStatesPath(folder.Path());
@@ -153,6 +234,12 @@ TEST(RunStateTest, ARunsSleepAndEndReachTheFileBesideTheLogWithTheNextBoot) {
         EXPECT_EQ(state.durationMs, endReading * 1000 + 30 * kMinuteMs);
         EXPECT_EQ(logged.durationMs, state.durationMs);
         EXPECT_EQ(state.durationMs - state.asleepMs, endReading * 1000) << "awake";
+        // Awake 3 s, asleep 10 min, awake 3 s, asleep 20 min, awake to the end; the last sleep
+        // ends at the sixth reading.
+        ASSERT_TRUE(state.stretches);
+        EXPECT_EQ(state.stretches->longestMs, std::max(3000, endReading * 1000 - 6000));
+        EXPECT_EQ(state.stretches->lastSleepEndMs, 6000 + 30 * kMinuteMs);
+        EXPECT_EQ(state.stretches->lastSleepMs, 20 * kMinuteMs);
 
         // Further starts add nothing: each run's state once.
         LoadRunLog(testing::FakeClock(1209800100, 2 * kMinuteMs), 0x3333, folder.Path());
