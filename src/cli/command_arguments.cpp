@@ -69,6 +69,7 @@ private:
             {"--json", accepted_.json, &CommandArguments::json},
             {"--schedule", accepted_.schedule, &CommandArguments::schedule},
             {"--summary", accepted_.summary, &CommandArguments::summary},
+            {"--with-sleep", accepted_.withSleep, &CommandArguments::withSleep},
         };
         for (const auto& flag : flags) {
             if (argument == flag.name && flag.accepted) {
