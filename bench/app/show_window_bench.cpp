@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
 #include "app/durmet_app.h"
 #include "app/durmet_dlg.h"
 #include "app/run_history_view.h"
 #include "recorder/recorder_test_support.h"
 #include "temp_folder.h"
+#include "tray/command_ids.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/process/file_manager.h"
 #include "app/process/process_dlg.h"
+#include "desktop/file_manager.h"
 #include "platform/interface_language.h"
 #include "process/proc_process_source.h"
 #include "process/process_list.h"

@@ -9,11 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/command_ids.h"
 #include "app/durmet_dlg.h"
 #include "app/instance_server.h"
-#include "app/session_end_watcher.h"
 #include "app/tool_window.h"
+#include "desktop/session_end_watcher.h"
 #include "platform/autostart.h"
 #include "platform/file_lock.h"
 #include "platform/instance_channel.h"
@@ -22,6 +21,7 @@
 #include "platform/process_state.h"
 #include "platform/program_folder.h"
 #include "platform/xdg_folders.h"
+#include "tray/command_ids.h"
 #include "xml/data_document.h"
 
 namespace veltaro {

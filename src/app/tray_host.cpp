@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_ids.h"
 #include "app/durmet_app.h"
 #include "app/durmet_dlg.h"
 #include "app/menu_pictures.h"
@@ -21,6 +20,7 @@
 #include "platform/process_memory.h"
 #include "platform/xdg_folders.h"
 #include "tray/clock_schedule.h"
+#include "tray/command_ids.h"
 #include "tray/plugin_item_list.h"
 #include "tray/tray_texts.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/chime_notifier.h"
-#include "app/tray_availability.h"
+#include "desktop/chime_notifier.h"
+#include "desktop/tray_availability.h"
 #include "platform/clock.h"
 #include "platform/wall_clock_timer.h"
 #include "tray/clock_picture.h"

@@ -8,7 +8,6 @@
 #include "cli/operand_text.h"
 #include "cli/program_start.h"
 
-#include "app/command_ids.h"
 #include "cli/command_status.h"
 #include "cli/subcommand.h"
 #include "platform/instance_channel.h"
@@ -16,6 +15,7 @@
 #include "platform/regular_file.h"
 #include "platform/wayland_activation_token.h"
 #include "platform/xdg_folders.h"
+#include "tray/command_ids.h"
 #include "tray/plugin_item_list.h"
 
 namespace veltaro {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sstream>
 
 namespace veltaro {
 
@@ -42,6 +43,34 @@ std::filesystem::path DataHome(const EnvironmentLookup& environment) {
 
 std::filesystem::path StateHome(const EnvironmentLookup& environment) {
     return XdgFolder(environment, "XDG_STATE_HOME", std::filesystem::path(".local") / "state");
+}
+
+std::vector<std::filesystem::path> XdgDataFolders(const EnvironmentLookup& environment) {
+    std::vector<std::filesystem::path> folders;
+    if (auto home = DataHome(environment); !home.empty()) {
+        folders.push_back(std::move(home));
+    }
+    std::string systemFolders = environment("XDG_DATA_DIRS");
+    if (systemFolders.empty()) {
+        systemFolders = "/usr/local/share:/usr/share";
+    }
+    for (const std::string& folder : ColonSeparatedFolders(systemFolders)) {
+        if (auto path = AbsoluteOrEmpty(folder); !path.empty()) {
+            folders.push_back(std::move(path));
+        }
+    }
+    return folders;
+}
+
+std::vector<std::string> ColonSeparatedFolders(const std::string& list) {
+    std::vector<std::string> folders;
+    std::istringstream in(list);
+    for (std::string folder; std::getline(in, folder, ':');) {
+        if (!folder.empty()) {
+            folders.push_back(std::move(folder));
+        }
+    }
+    return folders;
 }
 
 std::filesystem::path RuntimeDir(const EnvironmentLookup& environment) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltaro {
 
@@ -21,6 +22,14 @@ std::string ProcessEnvironment(std::string_view name);
 std::filesystem::path ConfigHome(const EnvironmentLookup& environment = ProcessEnvironment);
 std::filesystem::path DataHome(const EnvironmentLookup& environment = ProcessEnvironment);
 std::filesystem::path StateHome(const EnvironmentLookup& environment = ProcessEnvironment);
+
+// The XDG data folders, most important first: DataHome, then each absolute folder of
+// $XDG_DATA_DIRS (/usr/local/share and /usr/share when unset or empty).
+std::vector<std::filesystem::path> XdgDataFolders(
+    const EnvironmentLookup& environment = ProcessEnvironment);
+
+// The non-empty entries of a colon-separated folder list ($XDG_DATA_DIRS, $PATH), in order.
+std::vector<std::string> ColonSeparatedFolders(const std::string& list);
 
 // $XDG_RUNTIME_DIR, else the private folder PrivateRuntimeFolder("/tmp", own uid) gives.
 std::filesystem::path RuntimeDir(const EnvironmentLookup& environment = ProcessEnvironment);

@@ -3,23 +3,11 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace veltaro {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, separator);) {
-        if (!part.empty()) {
-            parts.push_back(part);
-        }
-    }
-    return parts;
-}
 
 // The words of an Exec line by the desktop entry rules: blanks separate, double quotes group, a
 // backslash in quotes keeps the next character.
@@ -59,7 +47,7 @@ std::string Resolved(const fs::path& program) {
 }
 
 std::string FoundOnPath(const std::string& name, const std::string& searchPath) {
-    for (const std::string& folder : Split(searchPath, ':')) {
+    for (const std::string& folder : ColonSeparatedFolders(searchPath)) {
         if (std::string found = Resolved(fs::path(folder) / name); !found.empty()) {
             return found;
         }
@@ -90,23 +78,6 @@ std::unordered_map<std::string, std::string> MainGroup(const fs::path& file) {
 }
 
 }  // namespace
-
-std::vector<fs::path> XdgDataFolders(const EnvironmentLookup& environment) {
-    std::vector<fs::path> folders;
-    if (const fs::path home = DataHome(environment); !home.empty()) {
-        folders.push_back(home);
-    }
-    std::string systemFolders = environment("XDG_DATA_DIRS");
-    if (systemFolders.empty()) {
-        systemFolders = "/usr/local/share:/usr/share";
-    }
-    for (const std::string& folder : Split(systemFolders, ':')) {
-        if (fs::path(folder).is_absolute()) {
-            folders.emplace_back(folder);
-        }
-    }
-    return folders;
-}
 
 std::string ProgramOfExecLine(const std::string& exec) {
     const std::vector<std::string> words = ExecWords(exec);

@@ -9,11 +9,6 @@
 
 namespace veltaro {
 
-// The XDG data folders, most important first: $XDG_DATA_HOME, then each of $XDG_DATA_DIRS
-// (/usr/local/share and /usr/share when unset).
-std::vector<std::filesystem::path> XdgDataFolders(
-    const EnvironmentLookup& environment = ProcessEnvironment);
-
 // The icon names of the installed applications by the program they start, read from the desktop
 // entries (applications/*.desktop) of the data folders. A process is shown with the icon of the
 // entry whose Exec or TryExec program is its executable.

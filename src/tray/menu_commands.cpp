@@ -1,7 +1,7 @@
 #include "tray/menu_commands.h"
 
-#include "app/command_ids.h"
 #include "platform/interface_language.h"
+#include "tray/command_ids.h"
 
 namespace veltaro {
 

@@ -1,7 +1,7 @@
 #include "tray/tray_menu.h"
 
-#include "app/command_ids.h"
 #include "platform/interface_language.h"
+#include "tray/command_ids.h"
 
 namespace veltaro {
 namespace {

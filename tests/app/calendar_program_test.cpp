@@ -14,12 +14,12 @@
 #include <fstream>
 #include <thread>
 
-#include "app/command_ids.h"
 #include "calendar/local_date_time.h"
 #include "desktop_doubles.h"
 #include "platform/clock.h"
 #include "platform/instance_channel.h"
 #include "program_sandbox.h"
+#include "tray/command_ids.h"
 #include "web/page_address.h"
 
 namespace veltaro {

@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "accessibility_tree.h"
-#include "app/command_ids.h"
 #include "desktop_doubles.h"
 #include "platform/instance_channel.h"
 #include "program_sandbox.h"
 #include "recorder/recorder_test_support.h"
+#include "tray/command_ids.h"
 
 namespace veltaro {
 namespace {

@@ -9,12 +9,12 @@
 #include <QDBusMessage>
 #include <thread>
 
-#include "app/command_ids.h"
 #include "desktop_doubles.h"
 #include "platform/clock.h"
 #include "platform/instance_channel.h"
 #include "program_sandbox.h"
 #include "remind/remind_file.h"
+#include "tray/command_ids.h"
 
 namespace veltaro {
 namespace {

@@ -14,7 +14,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/command_ids.h"
 #include "cli/log_report.h"
 #include "cli/open_command.h"
 #include "desktop_doubles.h"
@@ -25,6 +24,7 @@
 #include "recorder/record_file.h"
 #include "recorder/run_record.h"
 #include "silent_listener.h"
+#include "tray/command_ids.h"
 
 namespace veltaro {
 namespace {

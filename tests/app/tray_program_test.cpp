@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <thread>
 
-#include "app/command_ids.h"
 #include "desktop_doubles.h"
 #include "platform/clock.h"
 #include "platform/instance_channel.h"
 #include "platform/interface_language.h"
 #include "program_sandbox.h"
 #include "tray/clock_picture.h"
+#include "tray/command_ids.h"
 #include "tray/tray_texts.h"
 
 namespace veltaro {

@@ -52,6 +52,24 @@ TEST(XdgFolders, TestsRunWithTheBuildsOwnHomeZoneAndLocale) {
     EXPECT_EQ(ProcessEnvironment("LC_ALL"), "C.UTF-8");
 }
 
+TEST(XdgDataFolders, HomeFirstThenTheSystemFoldersOrTheirDefault) {
+    const auto lookup = [](std::string dirs) {
+        return [dirs](std::string_view name) -> std::string {
+            if (name == "XDG_DATA_HOME")
+                return "/home/u/.local/share";
+            if (name == "XDG_DATA_DIRS")
+                return dirs;
+            return "";
+        };
+    };
+    EXPECT_EQ(XdgDataFolders(lookup("")),
+              (std::vector<std::filesystem::path>{"/home/u/.local/share", "/usr/local/share",
+                                                  "/usr/share"}));
+    EXPECT_EQ(
+        XdgDataFolders(lookup("/opt/share:relative::/usr/share")),
+        (std::vector<std::filesystem::path>{"/home/u/.local/share", "/opt/share", "/usr/share"}));
+}
+
 TEST(RuntimeDir, TakesAnAbsoluteXdgRuntimeDir) {
     EXPECT_EQ(RuntimeDir(EnvironmentOf({{"XDG_RUNTIME_DIR", "/run/user/1000"}})), "/run/user/1000");
 }

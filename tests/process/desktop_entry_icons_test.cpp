@@ -87,22 +87,6 @@ TEST_F(DesktopEntryIconsTest, MatchesTheExecutableByPathOrByName) {
     }
 }
 
-TEST(XdgDataFolders, HomeFirstThenTheSystemFoldersOrTheirDefault) {
-    const auto lookup = [](std::string dirs) {
-        return [dirs](std::string_view name) -> std::string {
-            if (name == "XDG_DATA_HOME")
-                return "/home/u/.local/share";
-            if (name == "XDG_DATA_DIRS")
-                return dirs;
-            return "";
-        };
-    };
-    EXPECT_EQ(XdgDataFolders(lookup("")),
-              (std::vector<fs::path>{"/home/u/.local/share", "/usr/local/share", "/usr/share"}));
-    EXPECT_EQ(XdgDataFolders(lookup("/opt/share:relative::/usr/share")),
-              (std::vector<fs::path>{"/home/u/.local/share", "/opt/share", "/usr/share"}));
-}
-
 TEST(FileFacts, SizeOwnerPermissionsAndModifiedTime) {
     const TempFolder folder;
     const std::string file = WriteText(folder.Path() / "lib.so", "12345");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
+#include "tray/command_ids.h"
 
 namespace veltaro {
 namespace {

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/remind/alert_notification.h"
-
 #include "app/remind/remind_dlg.h"
 #include "app/remind/remind_info_dlg.h"
 #include "app/tool_window.h"
+#include "desktop/alert_notification.h"
+#include "desktop/logind.h"
 #include "platform/problem_report.h"
 #include "platform/wall_clock_timer.h"
 #include "remind/power_action.h"
@@ -113,10 +113,9 @@ void RemindHost::SavePlansAndRebuild() {
 }
 
 bool RemindHost::WatchResume(const QDBusConnection& systemBus) {
-    return QDBusConnection(systemBus).connect(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-        SLOT(onPrepareForSleep(bool)));
+    auto* logind = new LogindManager(systemBus, this);
+    connect(logind, &LogindManager::PrepareForSleep, this, &RemindHost::onPrepareForSleep);
+    return systemBus.isConnected();
 }
 
 void RemindHost::onPrepareForSleep(bool starting) {

@@ -1,6 +1,6 @@
 // The file manager calls against a FileManager1 double of the test's own on a private session bus,
 // and the fallbacks when no file manager is there.
-#include "app/process/file_manager.h"
+#include "desktop/file_manager.h"
 
 #include <gtest/gtest.h>
 

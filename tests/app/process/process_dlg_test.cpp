@@ -21,8 +21,8 @@
 
 #include "app/banner.h"
 #include "app/icon_theme.h"
-#include "app/process/file_manager.h"
 #include "child_processes.h"
+#include "desktop/file_manager.h"
 #include "fake_process_source.h"
 #include "platform/interface_language.h"
 #include "process/proc_process_source.h"

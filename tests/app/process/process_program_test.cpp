@@ -2,10 +2,10 @@
 // from its command, once however often it is asked, and closes it on Exit.
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
 #include "desktop_doubles.h"
 #include "platform/instance_channel.h"
 #include "program_sandbox.h"
+#include "tray/command_ids.h"
 
 namespace veltaro {
 namespace {

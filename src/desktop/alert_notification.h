@@ -3,6 +3,9 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <memory>
+
+#include "desktop/notifications.h"
 
 namespace veltaro {
 
@@ -45,7 +48,7 @@ private:
     void SendLatest();
     void OnNotified(quint32 id);
 
-    QDBusConnection sessionBus_;
+    std::shared_ptr<Notifications> service_;
     Captions captions_;
     bool serviceMissing_ = false;
     bool callPending_ = false;

@@ -1,6 +1,5 @@
-#include "app/process/file_manager.h"
+#include "desktop/file_manager.h"
 
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
@@ -15,28 +14,32 @@ const QString kObject = QStringLiteral("/org/freedesktop/FileManager1");
 // Long enough for a file manager to start on demand.
 constexpr int kCallTimeoutMs = 10000;
 
+QStringList UrisOf(const QString& path) {
+    return {QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)};
+}
+
 }  // namespace
 
 QString FolderUrlOf(const QString& path) {
     return QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString(QUrl::FullyEncoded);
 }
 
-FileManager::FileManager(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(bus) {}
+FileManager::FileManager(QDBusConnection bus, QObject* parent)
+    : QObject(parent), service_(kService, kObject, bus) {
+    service_.setTimeout(kCallTimeoutMs);
+}
 
 void FileManager::ShowItem(const QString& path) {
-    Call(QStringLiteral("ShowItems"), path,
-         [path] { QDesktopServices::openUrl(QUrl(FolderUrlOf(path))); });
+    Watch(service_.ShowItems(UrisOf(path), QString()),
+          [path] { QDesktopServices::openUrl(QUrl(FolderUrlOf(path))); });
 }
 
 void FileManager::ShowItemProperties(const QString& path, std::function<void()> otherwise) {
-    Call(QStringLiteral("ShowItemProperties"), path, std::move(otherwise));
+    Watch(service_.ShowItemProperties(UrisOf(path), QString()), std::move(otherwise));
 }
 
-void FileManager::Call(const QString& method, const QString& path,
-                       std::function<void()> otherwise) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kObject, kService, method);
-    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
+void FileManager::Watch(const QDBusPendingCall& call, std::function<void()> otherwise) {
+    auto* watcher = new QDBusPendingCallWatcher(call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, otherwise = std::move(otherwise)](QDBusPendingCallWatcher* answer) {
                 answer->deleteLater();

@@ -1,6 +1,6 @@
 // The end-of-session sources, on a private session bus (dbus-run-session) standing in for the
 // system bus that carries logind.
-#include "app/session_end_watcher.h"
+#include "desktop/session_end_watcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The power commands against a logind double (python3-dbusmock's template) on a private system
 // bus: each command makes exactly its own call and nothing else.
-#include "platform/desktop_power_control.h"
+#include "desktop/desktop_power_control.h"
 
 #include <gtest/gtest.h>
 

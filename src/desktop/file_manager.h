@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "file_manager_proxy.h"
+
 namespace veltaro {
 
 // The desktop's file manager, through org.freedesktop.FileManager1 on the session bus. The calls
@@ -26,9 +28,9 @@ signals:
     void finished(bool answered);
 
 private:
-    void Call(const QString& method, const QString& path, std::function<void()> otherwise);
+    void Watch(const QDBusPendingCall& call, std::function<void()> otherwise);
 
-    QDBusConnection bus_;
+    FileManagerProxy service_;
 };
 
 // The folder of `path`, as the URL the fallback opens.

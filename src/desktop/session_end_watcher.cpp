@@ -1,4 +1,4 @@
-#include "app/session_end_watcher.h"
+#include "desktop/session_end_watcher.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "desktop/logind.h"
 #include "platform/exit_watchdog.h"
 
 namespace veltaro {
@@ -63,10 +64,10 @@ void SessionEndWatcher::onSignalPipeReadable() {
 }
 
 bool SessionEndWatcher::watchLogind(const QDBusConnection& bus) {
-    return QDBusConnection(bus).connect(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForShutdown"),
-        this, SLOT(onPrepareForShutdown(bool)));
+    auto* logind = new LogindManager(bus, this);
+    connect(logind, &LogindManager::PrepareForShutdown, this,
+            &SessionEndWatcher::onPrepareForShutdown);
+    return bus.isConnected();
 }
 
 void SessionEndWatcher::onPrepareForShutdown(bool starting) {

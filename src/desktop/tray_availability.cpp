@@ -1,6 +1,5 @@
-#include "app/tray_availability.h"
+#include "desktop/tray_availability.h"
 
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
@@ -8,6 +7,9 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <string>
+
+#include "properties_proxy.h"
+#include "status_notifier_watcher_proxy.h"
 
 // After Qt: Xlib defines macros (None, Bool, ...) that Qt's headers use as names.
 #include <X11/Xlib.h>
@@ -43,9 +45,11 @@ void TrayAvailability::Start() {
         connect(watcher, &QDBusServiceWatcher::serviceRegistered, this,
                 &TrayAvailability::CheckStatusNotifierWatcher);
         // A watcher that comes without its host gets one later; Qt only takes a watcher with one.
-        sessionBus_.connect(kWatcherService, kWatcherPath, kWatcherService,
-                            QStringLiteral("StatusNotifierHostRegistered"), this,
-                            SLOT(CheckStatusNotifierWatcher()));
+        auto* trayWatcher =
+            new StatusNotifierWatcherProxy(kWatcherService, kWatcherPath, sessionBus_, this);
+        connect(trayWatcher, &StatusNotifierWatcherProxy::StatusNotifierHostRegistered, this,
+                &TrayAvailability::CheckStatusNotifierWatcher);
+        watcherProperties_ = new PropertiesProxy(kWatcherService, kWatcherPath, sessionBus_, this);
         CheckStatusNotifierWatcher();
     }
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -57,11 +61,9 @@ void TrayAvailability::CheckStatusNotifierWatcher() {
     if (appeared_) {
         return;
     }
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
-    get << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
-    auto* pending = new QDBusPendingCallWatcher(sessionBus_.asyncCall(get), this);
+    auto* pending = new QDBusPendingCallWatcher(
+        watcherProperties_->Get(kWatcherService, QStringLiteral("IsStatusNotifierHostRegistered")),
+        this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* call) {
                 const QDBusPendingReply<QDBusVariant> reply = *call;

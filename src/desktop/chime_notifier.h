@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "desktop/notifications.h"
+
 namespace veltaro {
 
 // Shows the hourly chime as a desktop notification (org.freedesktop.Notifications) and closes it
@@ -26,7 +28,7 @@ public:
 private:
     void OnShown(quint32 id);
 
-    QDBusConnection sessionBus_;
+    Notifications service_;
     Fallback fallback_;
     QTimer closeTimer_;
     quint32 shownId_ = 0;

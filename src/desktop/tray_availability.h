@@ -4,6 +4,7 @@
 #include <QObject>
 
 class QSocketNotifier;
+class PropertiesProxy;
 typedef struct _XDisplay Display;
 
 namespace veltaro {
@@ -27,10 +28,8 @@ signals:
     // Once, when the first tray of either kind exists.
     void appeared();
 
-private slots:
-    void CheckStatusNotifierWatcher();
-
 private:
+    void CheckStatusNotifierWatcher();
     void OnWatcherAnswer(bool hostRegistered);
     void WatchXEmbedManager();
     void ReadX11Events();
@@ -38,6 +37,7 @@ private:
     void StopWatchingX11();
 
     QDBusConnection sessionBus_;
+    PropertiesProxy* watcherProperties_ = nullptr;
     Display* display_ = nullptr;
     unsigned long trayAtom_ = 0;
     unsigned long managerAtom_ = 0;

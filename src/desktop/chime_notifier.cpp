@@ -1,6 +1,5 @@
-#include "app/chime_notifier.h"
+#include "desktop/chime_notifier.h"
 
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
@@ -8,19 +7,13 @@
 namespace veltaro {
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 constexpr int kExpireMs = 10000;
 constexpr int kShownMs = 8000;
-
-QDBusMessage NotificationCall(const char* method) {
-    return QDBusMessage::createMethodCall(kService, kPath, kService, QString::fromUtf8(method));
-}
 
 }  // namespace
 
 ChimeNotifier::ChimeNotifier(QDBusConnection sessionBus, Fallback fallback, QObject* parent)
-    : QObject(parent), sessionBus_(std::move(sessionBus)), fallback_(std::move(fallback)) {
+    : QObject(parent), service_(sessionBus), fallback_(std::move(fallback)) {
     // A coarse timer may fire 5 % early: the notification stays its full 8 seconds.
     closeTimer_.setTimerType(Qt::PreciseTimer);
     closeTimer_.setSingleShot(true);
@@ -33,15 +26,15 @@ ChimeNotifier::~ChimeNotifier() {
 }
 
 void ChimeNotifier::Show(const QString& summary, const QString& body) {
-    if (!sessionBus_.isConnected()) {
+    if (!service_.connection().isConnected()) {
         fallback_(summary, body);
         return;
     }
     CloseShown();
-    QDBusMessage notify = NotificationCall("Notify");
-    notify << QStringLiteral("Veltaro") << quint32(0) << QStringLiteral("dialog-information")
-           << summary << body << QStringList() << QVariantMap() << qint32(kExpireMs);
-    auto* pending = new QDBusPendingCallWatcher(sessionBus_.asyncCall(notify), this);
+    auto* pending = new QDBusPendingCallWatcher(
+        service_.Notify(QStringLiteral("Veltaro"), 0, QStringLiteral("dialog-information"), summary,
+                        body, QStringList(), QVariantMap(), kExpireMs),
+        this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this, summary, body](QDBusPendingCallWatcher* call) {
                 const QDBusPendingReply<quint32> reply = *call;
@@ -64,9 +57,7 @@ void ChimeNotifier::CloseShown() {
     if (shownId_ == 0) {
         return;
     }
-    QDBusMessage close = NotificationCall("CloseNotification");
-    close << shownId_;
-    sessionBus_.call(close, QDBus::NoBlock);
+    service_.CloseNotification(shownId_);
     shownId_ = 0;
 }
 

@@ -1,6 +1,5 @@
-#include "app/remind/alert_notification.h"
+#include "desktop/alert_notification.h"
 
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QPointer>
@@ -10,20 +9,8 @@
 namespace veltaro {
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 constexpr unsigned char kUrgencyCritical = 2;
 constexpr qint32 kNeverExpires = 0;
-
-QDBusMessage NotificationCall(const char* method) {
-    return QDBusMessage::createMethodCall(kService, kPath, kService, QString::fromUtf8(method));
-}
-
-void CloseNotification(QDBusConnection& bus, quint32 id) {
-    QDBusMessage close = NotificationCall("CloseNotification");
-    close << id;
-    bus.call(close, QDBus::NoBlock);
-}
 
 // Daemons that offer body markup read the body as markup, and dunst strips tags even when it
 // does not offer it: a "<" of the user's message would vanish with what follows it. Both read
@@ -37,15 +24,16 @@ QString EscapedMarkup(QString text) {
 }  // namespace
 
 AlertNotification::AlertNotification(QDBusConnection sessionBus, Captions captions, QObject* parent)
-    : QObject(parent), sessionBus_(std::move(sessionBus)), captions_(std::move(captions)) {
-    if (!sessionBus_.isConnected()) {
+    : QObject(parent),
+      service_(std::make_shared<Notifications>(sessionBus)),
+      captions_(std::move(captions)) {
+    if (!sessionBus.isConnected()) {
         serviceMissing_ = true;
         return;
     }
-    sessionBus_.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
-                        SLOT(onActionInvoked(uint, QString)));
-    sessionBus_.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
-                        SLOT(onClosed(uint, uint)));
+    connect(service_.get(), &Notifications::ActionInvoked, this,
+            &AlertNotification::onActionInvoked);
+    connect(service_.get(), &Notifications::NotificationClosed, this, &AlertNotification::onClosed);
 }
 
 AlertNotification::~AlertNotification() {
@@ -70,22 +58,21 @@ void AlertNotification::SendLatest() {
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("veltaro"));
     const QStringList actions{QString::fromLatin1(kExecuteKey), captions_.execute,
                               QString::fromLatin1(kCancelKey), captions_.cancel};
-    QDBusMessage notify = NotificationCall("Notify");
-    notify << QStringLiteral("Veltaro") << id_ << QStringLiteral("appointment-soon")
-           << captions_.summary << EscapedMarkup(latest_) << actions << hints << kNeverExpires;
     callPending_ = true;
     sent_ = latest_;
-    // Without a parent: a reply that comes after this object is gone still closes what it shows.
-    auto* pending = new QDBusPendingCallWatcher(sessionBus_.asyncCall(notify));
+    // Without a parent, and holding the service: a reply that comes after this object is gone
+    // still closes what it shows.
+    auto* pending = new QDBusPendingCallWatcher(
+        service_->Notify(QStringLiteral("Veltaro"), id_, QStringLiteral("appointment-soon"),
+                         captions_.summary, EscapedMarkup(latest_), actions, hints, kNeverExpires));
     QPointer<AlertNotification> self(this);
-    QDBusConnection bus = sessionBus_;
     connect(pending, &QDBusPendingCallWatcher::finished, pending,
-            [self, bus](QDBusPendingCallWatcher* call) mutable {
+            [self, service = service_](QDBusPendingCallWatcher* call) {
                 const QDBusPendingReply<quint32> reply = *call;
                 call->deleteLater();
                 if (self == nullptr) {
                     if (reply.isValid()) {
-                        CloseNotification(bus, reply.value());
+                        service->CloseNotification(reply.value());
                     }
                     return;
                 }
@@ -101,7 +88,7 @@ void AlertNotification::SendLatest() {
 void AlertNotification::OnNotified(quint32 id) {
     id_ = id;
     if (ended_) {
-        CloseNotification(sessionBus_, id_);
+        service_->CloseNotification(id_);
         id_ = 0;
         return;
     }
@@ -115,7 +102,7 @@ void AlertNotification::Close() {
     ended_ = true;
     // With a call under way, its answer brings the id to close.
     if (id_ != 0 && !callPending_) {
-        CloseNotification(sessionBus_, id_);
+        service_->CloseNotification(id_);
         id_ = 0;
     }
 }
