@@ -246,7 +246,9 @@ TEST_P(CrashPointTest, EveryRunAndStateIsKeptWhenTheDiskFillsAtAnyWrite) {
         folder_.emplace();
         Prepare();
         const std::filesystem::path trace = folder_->Path() / "trace";
-        ASSERT_EQ(StartTraced(Data(), StandIn(), 2, syscall, "", trace), 0);
+        // Its status is not the point (the leak checker of a sanitizer build gives up under a
+        // tracer): only its calls are counted.
+        StartTraced(Data(), StandIn(), 2, syscall, "", trace);
         std::ifstream traced(trace);
         const auto calls = std::count(std::istreambuf_iterator<char>(traced),
                                       std::istreambuf_iterator<char>(), '\n');
