@@ -15,7 +15,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
-#include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "app/process/process_dlg.h"
+#include "app/process/process_tree_view.h"
 #include "desktop/file_manager.h"
 #include "platform/interface_language.h"
 #include "process/proc_process_source.h"
@@ -153,10 +153,11 @@ void MeasureTimeToRow(veltaro::CQuorvaneProcessDlg& window) {
         const pid_t pid = StartSleeper();
         const QString pidText = QString::fromStdString(veltaro::PidCellText(pid));
         QEventLoop loop;
-        const QMetaObject::Connection watch = QObject::connect(
-            window.ProcessList->model(), &QAbstractItemModel::rowsInserted, &loop, [&] {
-                const int last = window.ProcessList->topLevelItemCount() - 1;
-                if (last >= 0 && window.ProcessList->topLevelItem(last)->text(1) == pidText) {
+        const QAbstractItemModel* rows = window.ProcessList->model();
+        const QMetaObject::Connection watch =
+            QObject::connect(rows, &QAbstractItemModel::rowsInserted, &loop, [&] {
+                const int last = rows->rowCount() - 1;
+                if (last >= 0 && rows->index(last, 1).data().toString() == pidText) {
                     delays.push_back(Milliseconds(Clock::now() - started));
                     loop.quit();
                 }
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
     RunEventLoopFor(std::chrono::milliseconds(200));
     std::printf("platform %s, %d extra processes, %d rows listed, %s\n",
                 qPrintable(QGuiApplication::platformName()), extra,
-                window.ProcessList->topLevelItemCount(), qPrintable(window.CountLine->text()));
+                window.ProcessList->model()->rowCount(), qPrintable(window.CountLine->text()));
 
     MeasureRefresh(window, "pass skipped by the census");
     {

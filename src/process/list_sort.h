@@ -1,14 +1,11 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace veltaro {
 
-// The order in which rows with these column texts are shown after a click on the column's
-// header: the texts (their first 249 characters) compared ignoring letter case, ascending, every
-// time. Element i of the result is the row that goes to position i.
-std::vector<std::size_t> SortedRowOrder(const std::vector<std::string>& columnTexts);
+// The order in which a click on a column's header puts the rows, by their texts in that column:
+// the first 249 characters compared ignoring letter case, ascending, every time.
+bool SortsBefore(std::string_view a, std::string_view b);
 
 }  // namespace veltaro

@@ -14,15 +14,6 @@ std::string PidCellText(int pid) {
     return text;
 }
 
-int PidOfCell(std::string_view cell) {
-    std::size_t at = cell.find_first_not_of(' ');
-    int value = 0;
-    for (; at < cell.size() && cell[at] >= '0' && cell[at] <= '9'; ++at) {
-        value = value * 10 + (cell[at] - '0');
-    }
-    return value;
-}
-
 std::string CreateTimeText(const std::tm& time) {
     char text[64];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", time.tm_year + 1900,
@@ -59,7 +50,7 @@ void RefreshProcessList(ProcessListView& view, const ProcessSource& source, int 
     std::vector<int> known(view.RowCount());
     std::unordered_map<int, std::size_t> rowOfPid;
     for (std::size_t row = 0; row < known.size(); ++row) {
-        known[row] = PidOfCell(view.PidCell(row));
+        known[row] = view.PidAt(row);
         rowOfPid.emplace(known[row], row);
     }
     const std::vector<int> pids = source.ProcessIds();
@@ -70,8 +61,11 @@ void RefreshProcessList(ProcessListView& view, const ProcessSource& source, int 
         } else if (memory.undescribed.contains(pid)) {
             stillUndescribed.insert(pid);
         } else if (const std::optional<ProcessDescription> process = source.Describe(pid)) {
-            view.AppendRow({process->name, PidCellText(pid), process->path,
-                            CreateTimeText(process->createTime), process->startTicks});
+            view.AppendRow({{pid, process->startTicks},
+                            process->name,
+                            PidCellText(pid),
+                            process->path,
+                            CreateTimeText(process->createTime)});
         } else {
             stillUndescribed.insert(pid);
         }

@@ -5,31 +5,31 @@
 #include <ctime>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "process/process_identity.h"
 #include "process/process_source.h"
 
 namespace veltaro {
 
-// One row of the process list, as its cells show it, and the start that tells its process from a
-// later one given the same id (kept with the row, not shown).
+// One row of the process list: the process it stands for (its id and the start that tells it
+// from a later one given the same id) and its cells as they show.
 struct ProcessRow {
+    ProcessIdentity identity;
     std::string name;
     std::string pidText;  // " % 8d": sorts by number as text
     std::string path;
     std::string createTime;
-    long long startTicks = 0;
 };
 
-// The process list as the refresh sees it: the rows are the record, a process is known by the
-// number in its PID cell. The window puts this over its list control; tests over a vector.
+// The process list as the refresh sees it: rows known by their process's id. The window's list
+// model is one; tests use a vector.
 class ProcessListView {
 public:
     virtual ~ProcessListView() = default;
     virtual std::size_t RowCount() const = 0;
-    virtual std::string PidCell(std::size_t row) const = 0;
+    virtual int PidAt(std::size_t row) const = 0;
     virtual void AppendRow(const ProcessRow& row) = 0;
     virtual void RemoveRow(std::size_t row) = 0;
     virtual std::string CountLine() const = 0;
@@ -38,8 +38,6 @@ public:
 
 // " % 8d" of `pid`: seven blanks and 4 for pid 4.
 std::string PidCellText(int pid);
-// The decimal-integer rule: leading blanks skipped, digits up to the first other character.
-int PidOfCell(std::string_view cell);
 // "YYYY/MM/DD hh:mm:ss".
 std::string CreateTimeText(const std::tm& time);
 // "Process Count: N" / "进程数量: N".

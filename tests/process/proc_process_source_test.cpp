@@ -122,32 +122,32 @@ TEST(ProcProcessSource, ANewChildIsANewLastRowAndAnEndedOneGoes) {
     const ProcProcessSource source;
     struct Rows final : ProcessListView {
         std::size_t RowCount() const override { return pids.size(); }
-        std::string PidCell(std::size_t row) const override { return pids[row]; }
-        void AppendRow(const ProcessRow& row) override { pids.push_back(row.pidText); }
+        int PidAt(std::size_t row) const override { return pids[row]; }
+        void AppendRow(const ProcessRow& row) override { pids.push_back(row.identity.pid); }
         void RemoveRow(std::size_t row) override {
             pids.erase(pids.begin() + static_cast<std::ptrdiff_t>(row));
         }
         std::string CountLine() const override { return {}; }
         void SetCountLine(const std::string&) override {}
-        std::vector<std::string> pids;
+        std::vector<int> pids;
     } rows;
     ProcessListMemory memory;
     RefreshProcessList(rows, source, kLanguageEnglish, memory);
     auto child = std::make_unique<HoldingChild>();
-    const std::string pidText = PidCellText(child->Pid());
+    const int pid = child->Pid();
 
-    const std::vector<std::string> before = rows.pids;
+    const std::vector<int> before = rows.pids;
     RefreshProcessList(rows, source, kLanguageEnglish, memory);
     // Appended: only rows new to this refresh follow it, since other processes of the machine
     // may have started meanwhile.
-    const auto row = std::find(rows.pids.begin(), rows.pids.end(), pidText);
+    const auto row = std::find(rows.pids.begin(), rows.pids.end(), pid);
     ASSERT_NE(row, rows.pids.end());
     for (auto later = row; later != rows.pids.end(); ++later) {
         EXPECT_EQ(std::find(before.begin(), before.end(), *later), before.end()) << *later;
     }
     child.reset();
     RefreshProcessList(rows, source, kLanguageEnglish, memory);
-    EXPECT_EQ(std::find(rows.pids.begin(), rows.pids.end(), pidText), rows.pids.end());
+    EXPECT_EQ(std::find(rows.pids.begin(), rows.pids.end(), pid), rows.pids.end());
 }
 
 }  // namespace

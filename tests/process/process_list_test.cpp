@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 #include "fake_process_source.h"
 #include "platform/interface_language.h"
 #include "process/list_sort.h"
@@ -11,11 +14,23 @@ namespace {
 
 using testing::FakeProcessSource;
 
+// The positions the rows with these texts take after a click on their column's header: element
+// i is the row that goes to position i. A stable sort, as the list's sort keeps equal rows in
+// the order they are shown.
+std::vector<std::size_t> SortedRowOrder(const std::vector<std::string>& columnTexts) {
+    std::vector<std::size_t> order(columnTexts.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return SortsBefore(columnTexts[a], columnTexts[b]);
+    });
+    return order;
+}
+
 // The list control as a vector of rows; counts the writes of the count line.
 class VectorListView final : public ProcessListView {
 public:
     std::size_t RowCount() const override { return rows.size(); }
-    std::string PidCell(std::size_t row) const override { return rows[row].pidText; }
+    int PidAt(std::size_t row) const override { return rows[row].identity.pid; }
     void AppendRow(const ProcessRow& row) override { rows.push_back(row); }
     void RemoveRow(std::size_t row) override {
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
@@ -62,6 +77,7 @@ TEST_F(RefreshProcessListTest, ListsTheProcessesItCanOpenAndCountsThemAll) {
     EXPECT_EQ(view_.rows[1].pidText, "     300");
     EXPECT_EQ(view_.rows[1].path, "/usr/bin/bash");
     EXPECT_EQ(view_.rows[1].createTime, "2026/12/11 00:00:00");
+    EXPECT_EQ(view_.rows[1].identity, (ProcessIdentity{300, FakeProcessSource::kStartTicks}));
     EXPECT_EQ(view_.countLine, "Process Count: 4");
     RefreshProcessList(view_, source_, kLanguageChinese, memory_);
     EXPECT_EQ(view_.countLine, "进程数量: 4");
@@ -128,13 +144,9 @@ TEST_F(RefreshProcessListTest, SkipsThePassWhileTheCensusStaysButNotForLong) {
     EXPECT_EQ(view_.Names().back(), "veltaro");
 }
 
-TEST(ProcessCells, PidTextSortsByNumberAndReadsBack) {
+TEST(ProcessCells, PidTextSortsByNumber) {
     EXPECT_EQ(PidCellText(4), "       4");
     EXPECT_EQ(PidCellText(12345678), " 12345678");  // the blank flag keeps its place
-    for (const int pid : {4, 300, 12345678}) {
-        EXPECT_EQ(PidOfCell(PidCellText(pid)), pid);
-    }
-    EXPECT_EQ(PidOfCell("  42x7"), 42);
     const std::vector<std::string> pids = {PidCellText(300), PidCellText(4), PidCellText(1200),
                                            PidCellText(31)};
     EXPECT_EQ(SortedRowOrder(pids), (std::vector<std::size_t>{1, 3, 0, 2}));

@@ -14,18 +14,17 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QTreeWidget>
 #include <algorithm>
 
 #include "app/app_icon.h"
 #include "app/banner.h"
 #include "app/dialog_units.h"
 #include "app/process/file_properties_dlg.h"
+#include "app/process/process_table_model.h"
 #include "app/process/process_tree_view.h"
 #include "app/tool_window.h"
 #include "desktop/file_manager.h"
 #include "platform/interface_language.h"
-#include "process/list_sort.h"
 #include "process/proc_process_source.h"
 #include "process/process_actions.h"
 #include "process/process_texts.h"
@@ -64,28 +63,19 @@ QString WithoutMnemonic(QString caption) {
     return caption.remove(QLatin1Char('&'));
 }
 
-QTreeWidget* MakeList(const char* name, QWidget* parent) {
-    auto* list = new QTreeWidget(parent);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    list->header()->setSectionsClickable(true);
-    list->header()->setSortIndicatorShown(false);
-    list->setAccessibleName(FromUtf8(name));
-    return list;
+template <std::size_t N>
+QStringList Headings(const char* const (&headings)[N]) {
+    QStringList labels;
+    for (const char* heading : headings) {
+        labels << FromUtf8(heading);
+    }
+    return labels;
 }
 
 // The columns' widths are those of the arrangement, or what a typical cell needs in the
 // desktop's font when that is more, so that times and numbers are not cut off.
-void SetColumns(QTreeWidget* list, const char* const* headings,
-                std::initializer_list<std::pair<int, const char*>> columns) {
-    QStringList labels;
-    for (std::size_t column = 0; column < columns.size(); ++column) {
-        labels << FromUtf8(headings[column]);
-    }
-    list->setHeaderLabels(labels);
+void SetColumnWidths(ProcessTreeView* list,
+                     std::initializer_list<std::pair<int, const char*>> columns) {
     constexpr int kCellPadding = 16;
     int column = 0;
     for (const auto& [width, typicalCell] : columns) {
@@ -95,18 +85,13 @@ void SetColumns(QTreeWidget* list, const char* const* headings,
 }
 
 // The window width at which every column of `list` shows without a horizontal scroll bar.
-int WidthShowingEveryColumn(const QTreeWidget* list) {
+int WidthShowingEveryColumn(const ProcessTreeView* list) {
     int columns = 0;
-    for (int column = 0; column < list->columnCount(); ++column) {
+    for (int column = 0; column < list->header()->count(); ++column) {
         columns += list->columnWidth(column);
     }
     const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
     return columns + 2 * list->frameWidth() + scrollBar + 2 * kListLeft;
-}
-
-QTreeWidgetItem* SelectedRow(const QTreeWidget* list) {
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.front();
 }
 
 }  // namespace
@@ -127,10 +112,17 @@ void RunProcessManager(int language) {
 CQuorvaneProcessDlg::CQuorvaneProcessDlg(int language, const ProcessSource& source,
                                          FileManager& fileManager, QWidget* parent)
     : QDialog(parent),
+      processRows_(
+          new ProcessTableModel(Headings(ProcessTextsFor(language).processHeadings), this)),
+      moduleRows_(new ModuleTableModel(Headings(ProcessTextsFor(language).moduleHeadings), this)),
+      threadRows_(new ThreadTableModel(Headings(ProcessTextsFor(language).threadHeadings), this)),
       PageBanner(new Banner(this)),
-      ProcessList(MakeList(ProcessTextsFor(language).listNames[0], this)),
-      ModuleList(MakeList(ProcessTextsFor(language).listNames[1], this)),
-      ThreadList(MakeList(ProcessTextsFor(language).listNames[2], this)),
+      ProcessList(new ProcessTreeView(*processRows_,
+                                      FromUtf8(ProcessTextsFor(language).listNames[0]), this)),
+      ModuleList(new ProcessTreeView(*moduleRows_, FromUtf8(ProcessTextsFor(language).listNames[1]),
+                                     this)),
+      ThreadList(new ProcessTreeView(*threadRows_, FromUtf8(ProcessTextsFor(language).listNames[2]),
+                                     this)),
       CountLine(new QLabel(this)),
       CloseButton(new QPushButton(this)),
       ContextMenu(new QMenu(this)),
@@ -169,21 +161,17 @@ CQuorvaneProcessDlg::CQuorvaneProcessDlg(int language, const ProcessSource& sour
 }
 
 void CQuorvaneProcessDlg::SetUpLists() {
-    const ProcessTexts& texts = ProcessTextsFor(language_);
-    SetColumns(ProcessList, texts.processHeadings,
-               {{120, ""}, {60, " 99999999"}, {290, ""}, {120, "2000/00/00 00:00:00"}});
-    ProcessList->headerItem()->setTextAlignment(kPidColumn, Qt::AlignRight | Qt::AlignVCenter);
-    SetColumns(ModuleList, texts.moduleHeadings, {{120, ""}, {380, ""}});
-    SetColumns(ThreadList, texts.threadHeadings, {{120, "0x00000000"}, {120, ""}});
-    for (QTreeWidget* list : {ProcessList, ModuleList, ThreadList}) {
-        connect(list->header(), &QHeaderView::sectionClicked, this,
-                [this, list](int column) { SortListByColumn(list, column); });
+    SetColumnWidths(ProcessList,
+                    {{120, ""}, {60, " 99999999"}, {290, ""}, {120, "2000/00/00 00:00:00"}});
+    SetColumnWidths(ModuleList, {{120, ""}, {380, ""}});
+    SetColumnWidths(ThreadList, {{120, "0x00000000"}, {120, ""}});
+    for (ProcessTreeView* list : {ProcessList, ModuleList, ThreadList}) {
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, list] { OnRightClick(list); });
     }
-    connect(ProcessList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        OnProcessClicked(ProcessList->indexOfTopLevelItem(item));
-    });
+    connect(ProcessList, &QAbstractItemView::clicked, this, &CQuorvaneProcessDlg::OnProcessClicked);
+    connect(processRows_, &ProcessTableModel::CountLineChanged, this,
+            &CQuorvaneProcessDlg::ShowCountLine);
 }
 
 void CQuorvaneProcessDlg::BuildContextMenu() {
@@ -205,15 +193,13 @@ void CQuorvaneProcessDlg::BuildContextMenu() {
 }
 
 void CQuorvaneProcessDlg::OnMenuOpening() {
-    const QTreeWidgetItem* process = SelectedRow(ProcessList);
-    const QTreeWidgetItem* fileRow = SelectedRow(FileList());
+    const int process = ProcessList->SelectedRow();
     menuChoice_.process.reset();
-    if (process != nullptr) {
-        menuChoice_.process = ProcessOfRow(*process);
+    if (process >= 0) {
+        menuChoice_.process = processRows_->ListedAt(process);
     }
-    menuChoice_.path =
-        fileRow == nullptr ? QString() : fileRow->text(FileList() == ProcessList ? kPathColumn : 1);
-    const MenuSelection selected{process != nullptr, SelectedRow(ModuleList) != nullptr};
+    menuChoice_.path = SelectedFilePath();
+    const MenuSelection selected{process >= 0, ModuleList->SelectedRow() >= 0};
     for (QAction* action : ContextMenu->actions()) {
         if (action->isSeparator()) {
             continue;
@@ -234,7 +220,7 @@ void CQuorvaneProcessDlg::ArrangeControls() {
     const int width = this->width();
     const int height = this->height();
     PageBanner->setGeometry(0, 0, width, kStretchedBannerHeight);
-    for (QTreeWidget* list : {ProcessList, ModuleList, ThreadList}) {
+    for (ProcessTreeView* list : {ProcessList, ModuleList, ThreadList}) {
         list->setGeometry(kListLeft, kListTop, width - 2 * kListLeft,
                           height - kListTop - kListBottomGap);
     }
@@ -256,72 +242,53 @@ void CQuorvaneProcessDlg::OnTimer() {
     }
 }
 
-void CQuorvaneProcessDlg::RefreshProcesses() {
+void CQuorvaneProcessDlg::ShowCountLine(const QString& text) {
     const int countWidth = CountLine->sizeHint().width();
-    ProcessTreeView view(*ProcessList, *CountLine, icons_);
-    RefreshProcessList(view, source_, language_, listMemory_);
+    CountLine->setText(text);
+    CountLine->setAccessibleName(text);
     if (CountLine->sizeHint().width() != countWidth) {
         ArrangeControls();
     }
 }
 
+void CQuorvaneProcessDlg::RefreshProcesses() {
+    RefreshProcessList(*processRows_, source_, language_, listMemory_);
+}
+
 void CQuorvaneProcessDlg::RebuildProcesses() {
-    ProcessList->clear();
+    processRows_->Reset({});
     listMemory_ = {};
 }
 
-void CQuorvaneProcessDlg::OnProcessClicked(int row) {
-    if (QTreeWidgetItem* item = ProcessList->topLevelItem(row)) {
-        const int pid = PidOfCell(item->text(kPidColumn).toStdString());
+void CQuorvaneProcessDlg::OnProcessClicked(const QModelIndex& index) {
+    FillDetailsOf(ProcessList->RowOf(index));
+}
+
+void CQuorvaneProcessDlg::FillDetailsOf(int processRow) {
+    if (processRow >= 0) {
+        const int pid = processRows_->PidAt(static_cast<std::size_t>(processRow));
         FillModuleList(pid);
         FillThreadList(pid);
     }
 }
 
-void CQuorvaneProcessDlg::OnRightClick(QTreeWidget* list) {
+void CQuorvaneProcessDlg::OnRightClick(ProcessTreeView* list) {
     if (list == ProcessList) {
-        QTreeWidgetItem* selected = SelectedRow(ProcessList);
-        if (selected == nullptr) {
+        const int selected = ProcessList->SelectedRow();
+        if (selected < 0) {
             return;
         }
-        OnProcessClicked(ProcessList->indexOfTopLevelItem(selected));
+        FillDetailsOf(selected);
     }
     ContextMenu->popup(QCursor::pos());
 }
 
 void CQuorvaneProcessDlg::FillModuleList(int pid) {
-    ModuleList->clear();
-    for (const ModuleEntry& module : ModuleRowsOf(source_, pid)) {
-        ModuleList->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{QString::fromStdString(module.name), QString::fromStdString(module.path)}));
-    }
+    moduleRows_->Reset(ModuleRowsOf(source_, pid));
 }
 
 void CQuorvaneProcessDlg::FillThreadList(int pid) {
-    ThreadList->clear();
-    for (const ThreadEntry& thread : source_.Threads(pid)) {
-        ThreadList->addTopLevelItem(new QTreeWidgetItem(QStringList{
-            QString::fromStdString(ThreadIdText(thread.id)), QString::number(thread.level)}));
-    }
-}
-
-void CQuorvaneProcessDlg::SortListByColumn(QTreeWidget* list, int column) {
-    std::vector<std::string> texts;
-    texts.reserve(static_cast<std::size_t>(list->topLevelItemCount()));
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        texts.push_back(list->topLevelItem(row)->text(column).toStdString());
-    }
-    QTreeWidgetItem* selected = SelectedRow(list);
-    const QList<QTreeWidgetItem*> rows = list->invisibleRootItem()->takeChildren();
-    QList<QTreeWidgetItem*> sorted;
-    sorted.reserve(rows.size());
-    for (const std::size_t row : SortedRowOrder(texts)) {
-        sorted << rows[static_cast<qsizetype>(row)];
-    }
-    list->addTopLevelItems(sorted);
-    if (selected != nullptr) {
-        list->setCurrentItem(selected);
-    }
+    threadRows_->Reset(source_.Threads(pid));
 }
 
 void CQuorvaneProcessDlg::OnCommand(int command) {
@@ -359,14 +326,19 @@ void CQuorvaneProcessDlg::ShowList(ShownList list) {
     ThreadList->setVisible(list == ShownList::kThreads);
 }
 
-QTreeWidget* CQuorvaneProcessDlg::FileList() const {
-    return shown_ == ShownList::kProcesses ? ProcessList : ModuleList;
+QString CQuorvaneProcessDlg::SelectedFilePath() const {
+    if (shown_ == ShownList::kProcesses) {
+        const int row = ProcessList->SelectedRow();
+        return row < 0 ? QString() : QString::fromStdString(processRows_->At(row).row.path);
+    }
+    const int row = ModuleList->SelectedRow();
+    return row < 0 ? QString() : QString::fromStdString(moduleRows_->At(row).path);
 }
 
 std::vector<ListedProcess> CQuorvaneProcessDlg::ListedProcesses() const {
     std::vector<ListedProcess> listed;
-    for (int row = 0; row < ProcessList->topLevelItemCount(); ++row) {
-        listed.push_back(ProcessOfRow(*ProcessList->topLevelItem(row)));
+    for (const int row : ProcessList->RowsInShownOrder()) {
+        listed.push_back(processRows_->ListedAt(row));
     }
     return listed;
 }
@@ -439,7 +411,7 @@ void CQuorvaneProcessDlg::DeleteChosenFile() {
         return;
     }
     if (DeleteFileAfterEnding(path, holders, source_)) {
-        ModuleList->clear();
+        moduleRows_->Reset({});
         return;
     }
     QMessageBox failure(QMessageBox::Critical, FromUtf8(kDeleteFailedTitle),

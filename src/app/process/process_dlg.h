@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QTimer>
 
-#include "app/process/process_icons.h"
+#include "app/process/list_table_model.h"
 #include "process/process_actions.h"
 #include "process/process_list.h"
 #include "process/process_menu.h"
@@ -11,13 +11,14 @@
 class QLabel;
 class QMenu;
 class QPushButton;
-class QTreeWidget;
 
 namespace veltaro {
 
 class Banner;
 class FileManager;
 class ProcessSource;
+class ProcessTableModel;
+class ProcessTreeView;
 
 // Set while the process manager is open: the menu and `veltaro-cli open process` open it once.
 extern bool ProcessManagerOpen;
@@ -28,9 +29,14 @@ void RunProcessManager(int language);
 // The process manager: the banner, one of three lists (the processes, the modules and the
 // threads of the process last clicked), the count line and Close. A 31 ms timer keeps the process
 // list current without touching the rows that stay; the context menu acts on the row selected
-// when it opened.
+// when it opened. The lists' models hold their rows; the window keeps none of its own.
 class CQuorvaneProcessDlg : public QDialog {
     Q_OBJECT
+
+    // Before the views over them.
+    ProcessTableModel* const processRows_;
+    ModuleTableModel* const moduleRows_;
+    ThreadTableModel* const threadRows_;
 
 public:
     // `source` and `fileManager` outlive the window.
@@ -39,18 +45,17 @@ public:
 
     // The handlers, by what causes them.
     void OnTimer();
-    void OnProcessClicked(int row);
-    void OnRightClick(QTreeWidget* list);
+    void OnProcessClicked(const QModelIndex& index);
+    void OnRightClick(ProcessTreeView* list);
     void OnCommand(int command);
-    void SortListByColumn(QTreeWidget* list, int column);
     void FillModuleList(int pid);
     void FillThreadList(int pid);
     ShownList Shown() const { return shown_; }
 
     Banner* const PageBanner;
-    QTreeWidget* const ProcessList;
-    QTreeWidget* const ModuleList;
-    QTreeWidget* const ThreadList;
+    ProcessTreeView* const ProcessList;
+    ProcessTreeView* const ModuleList;
+    ProcessTreeView* const ThreadList;
     QLabel* const CountLine;
     QPushButton* const CloseButton;
     QMenu* const ContextMenu;
@@ -63,11 +68,14 @@ private:
     void BuildContextMenu();
     void OnMenuOpening();
     void ArrangeControls();
+    void ShowCountLine(const QString& text);
     void RefreshProcesses();
     void RebuildProcesses();
+    void FillDetailsOf(int processRow);
     void ShowList(ShownList list);
-    // The list the file actions work on: the process list when shown, else the module list.
-    QTreeWidget* FileList() const;
+    // The file of the selected row of the list the file actions work on (the process list when
+    // shown, else the module list); empty without one.
+    QString SelectedFilePath() const;
     void KillChosenProcess();
     void DeleteChosenFile();
     void BrowseChosenFile();
@@ -80,7 +88,6 @@ private:
     const int language_;
     const ProcessSource& source_;
     FileManager& fileManager_;
-    ProcessIcons icons_;
     ProcessListMemory listMemory_;
     ShownList shown_ = ShownList::kProcesses;
     // What the menu's actions act on, taken when it opens: the refreshes go on while it and the

@@ -1,59 +1,76 @@
 #include "app/process/process_tree_view.h"
 
-#include <QLabel>
-#include <QTreeWidget>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
 
-#include "app/process/process_icons.h"
+#include "process/list_sort.h"
 
 namespace veltaro {
 namespace {
 
-constexpr int kStartTicksRole = Qt::UserRole;
+// The rows in the order of the last header click, by the list's text order. Sorting happens on
+// the click alone: rows inserted later go to the end, and a list filled anew starts unsorted.
+class ClickSortProxy final : public QSortFilterProxyModel {
+public:
+    ClickSortProxy(QAbstractItemModel& rows, QObject* parent) : QSortFilterProxyModel(parent) {
+        setDynamicSortFilter(false);
+        setSourceModel(&rows);
+        connect(&rows, &QAbstractItemModel::modelReset, this,
+                [this] { sort(-1, Qt::AscendingOrder); });
+    }
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        return SortsBefore(left.data().toString().toStdString(),
+                           right.data().toString().toStdString());
+    }
+};
 
 }  // namespace
 
-std::size_t ProcessTreeView::RowCount() const {
-    return static_cast<std::size_t>(list_.topLevelItemCount());
+ProcessTreeView::ProcessTreeView(QAbstractItemModel& rows, const QString& accessibleName,
+                                 QWidget* parent)
+    : QTreeView(parent), sorted_(new ClickSortProxy(rows, this)) {
+    setModel(sorted_);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    connect(header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { sorted_->sort(column, Qt::AscendingOrder); });
+    setAccessibleName(accessibleName);
 }
 
-std::string ProcessTreeView::PidCell(std::size_t row) const {
-    return list_.topLevelItem(static_cast<int>(row))->text(kPidColumn).toStdString();
+int ProcessTreeView::RowOf(const QModelIndex& index) const {
+    const QModelIndex row = sorted_->mapToSource(index);
+    return row.isValid() ? row.row() : -1;
 }
 
-void ProcessTreeView::AppendRow(const ProcessRow& row) {
-    const QString path = QString::fromStdString(row.path);
-    auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(row.name),
-                                                 QString::fromStdString(row.pidText), path,
-                                                 QString::fromStdString(row.createTime)});
-    item->setTextAlignment(kPidColumn, Qt::AlignRight | Qt::AlignVCenter);
-    item->setData(kPidColumn, kStartTicksRole, QVariant::fromValue(row.startTicks));
-    item->setIcon(kNameColumn, icons_.For(path));
-    list_.addTopLevelItem(item);
+int ProcessTreeView::SelectedRow() const {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : RowOf(selected.front());
 }
 
-void ProcessTreeView::RemoveRow(std::size_t row) {
-    QTreeWidgetItem* item = list_.topLevelItem(static_cast<int>(row));
-    // A single-selection view moves the selection to the next row when the current one goes:
-    // a process the user never chose would become the one the actions work on.
-    if (item == list_.currentItem()) {
-        list_.selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+std::vector<int> ProcessTreeView::RowsInShownOrder() const {
+    std::vector<int> rows;
+    for (int shown = 0; shown < sorted_->rowCount(); ++shown) {
+        rows.push_back(RowOf(sorted_->index(shown, 0)));
     }
-    delete list_.takeTopLevelItem(static_cast<int>(row));
+    return rows;
 }
 
-std::string ProcessTreeView::CountLine() const {
-    return countLine_.text().toStdString();
-}
-
-void ProcessTreeView::SetCountLine(const std::string& text) {
-    countLine_.setText(QString::fromStdString(text));
-    countLine_.setAccessibleName(countLine_.text());
-}
-
-ListedProcess ProcessOfRow(const QTreeWidgetItem& row) {
-    return {{PidOfCell(row.text(kPidColumn).toStdString()),
-             row.data(kPidColumn, kStartTicksRole).toLongLong()},
-            row.text(kNameColumn).toStdString()};
+void ProcessTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // A single-selection view moves the current row, and with it the selection, to a neighbour
+    // of the rows that go.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.parent() == parent && current.row() >= start &&
+        current.row() <= end) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 }  // namespace veltaro

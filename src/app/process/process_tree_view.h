@@ -1,41 +1,35 @@
 #pragma once
 
-#include "process/process_actions.h"
-#include "process/process_list.h"
+#include <QTreeView>
+#include <vector>
 
-class QLabel;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QAbstractItemModel;
+class QSortFilterProxyModel;
 
 namespace veltaro {
 
-class ProcessIcons;
-
-// The process list control and the count line as the refresh sees them: the rows are the record.
-// A new row carries its executable's icon and its process's start. A row that goes takes the
-// selection with it rather than passing it to a neighbour.
-class ProcessTreeView final : public ProcessListView {
+// One of the process manager's lists over its model: whole rows, one selected at a time. A click
+// on a column's header sorts the rows ascending by that column's texts, every time; rows that come
+// later are added at the end, and a list filled anew shows its rows in the order they came. A row
+// that goes takes the selection with it rather than passing it to a neighbour: the actions would
+// otherwise work on a process the user never chose.
+class ProcessTreeView final : public QTreeView {
 public:
-    ProcessTreeView(QTreeWidget& list, QLabel& countLine, ProcessIcons& icons)
-        : list_(list), countLine_(countLine), icons_(icons) {}
+    // `rows` outlives the view.
+    ProcessTreeView(QAbstractItemModel& rows, const QString& accessibleName, QWidget* parent);
 
-    std::size_t RowCount() const override;
-    std::string PidCell(std::size_t row) const override;
-    void AppendRow(const ProcessRow& row) override;
-    void RemoveRow(std::size_t row) override;
-    std::string CountLine() const override;
-    void SetCountLine(const std::string& text) override;
+    // The model's row shown at `index` of this view, or -1.
+    int RowOf(const QModelIndex& index) const;
+    // The model's row that is selected, or -1.
+    int SelectedRow() const;
+    // The model's rows in the order shown.
+    std::vector<int> RowsInShownOrder() const;
+
+protected:
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
-    QTreeWidget& list_;
-    QLabel& countLine_;
-    ProcessIcons& icons_;
+    QSortFilterProxyModel* const sorted_;
 };
-
-// The process list's columns, as the cells of a row are laid out.
-enum ProcessColumn { kNameColumn, kPidColumn, kPathColumn, kCreateTimeColumn };
-
-// The process a row of the process list stands for.
-ListedProcess ProcessOfRow(const QTreeWidgetItem& row);
 
 }  // namespace veltaro

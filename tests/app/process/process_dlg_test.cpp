@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -17,10 +18,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "app/banner.h"
 #include "app/icon_theme.h"
+#include "app/process/process_tree_view.h"
 #include "child_processes.h"
 #include "desktop/file_manager.h"
 #include "fake_process_source.h"
@@ -34,73 +36,134 @@ namespace {
 
 using testing::FakeProcessSource;
 
-QStringList Column(const QTreeWidget* list, int column) {
+// The texts of `column`, in the order the list shows its rows.
+QStringList Column(const QAbstractItemView* list, int column) {
     QStringList texts;
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        texts << list->topLevelItem(row)->text(column);
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        texts << list->model()->index(row, column).data().toString();
     }
     return texts;
 }
 
-QStringList Headings(const QTreeWidget* list) {
+QStringList Headings(const QAbstractItemView* list) {
     QStringList headings;
-    for (int column = 0; column < list->columnCount(); ++column) {
-        headings << list->headerItem()->text(column);
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        headings << list->model()->headerData(column, Qt::Horizontal).toString();
     }
     return headings;
 }
 
-// Answers the message boxes that show, in turn, with `buttons`, and keeps what they said.
+// The row of `list` whose `column` reads `text`, when there is exactly one.
+QModelIndex RowWithText(const QAbstractItemView* list, int column, const QString& text) {
+    const QModelIndexList rows = list->model()->match(list->model()->index(0, column),
+                                                      Qt::DisplayRole, text, -1, Qt::MatchExactly);
+    return rows.size() == 1 ? rows[0] : QModelIndex();
+}
+
+// What the user does with a click on a row's cell while holding Ctrl: selects the row and leaves
+// the current row where it was.
+void Select(QAbstractItemView* list, int row) {
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool NothingSelected(const QAbstractItemView* list) {
+    return list->selectionModel()->selectedRows().isEmpty();
+}
+
+QString SelectedText(const QAbstractItemView* list, int column) {
+    const QModelIndexList selected = list->selectionModel()->selectedRows(column);
+    return selected.isEmpty() ? QString() : selected.front().data().toString();
+}
+
+// Answers the message boxes that show, in turn, with `buttons`, and keeps what they said. A box
+// beyond those answers or without the answer's button is kept too, as unanswered, and closed
+// (the window takes that as No or Cancel); so is one still open after `bound`. A wrong behaviour
+// then fails the test's assertions instead of leaving it waiting on a box that nobody closes.
 class MessageBoxAnswers : public QObject {
 public:
     // `pause` lets the window's timer tick before each answer.
     explicit MessageBoxAnswers(std::vector<QMessageBox::StandardButton> buttons,
-                               std::chrono::milliseconds pause = std::chrono::milliseconds(5))
+                               std::chrono::milliseconds pause = std::chrono::milliseconds(5),
+                               std::chrono::milliseconds bound = std::chrono::seconds(10))
         : buttons_(std::move(buttons)) {
         connect(&poll_, &QTimer::timeout, this, &MessageBoxAnswers::Answer);
         poll_.start(pause);
+        deadline_.setSingleShot(true);
+        connect(&deadline_, &QTimer::timeout, this, &MessageBoxAnswers::CloseWhatIsLeftOpen);
+        deadline_.start(bound);
     }
 
     struct Shown {
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        bool answered = true;
     };
     std::vector<Shown> Seen;
     // Runs while each box is open, before it is answered.
     std::function<void()> BeforeAnswer;
 
+    // What the boxes said, for a failure's message.
+    std::string Said() const {
+        std::string said;
+        for (const Shown& shown : Seen) {
+            said +=
+                (shown.answered ? "\n[answered] " : "\n[not answered] ") + shown.text.toStdString();
+        }
+        return said.empty() ? "no message box" : said;
+    }
+
 private:
+    static QMessageBox* OpenBox() {
+        return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    }
+
     void Answer() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || box == answered_ || Seen.size() == buttons_.size()) {
+        QMessageBox* box = OpenBox();
+        if (box == nullptr || box == unclosed_) {
             return;
         }
-        Seen.push_back({box->windowTitle(), box->text(), box->icon()});
-        answered_ = box;
+        const std::size_t turn = Seen.size();
+        QAbstractButton* answer = turn < buttons_.size() ? box->button(buttons_[turn]) : nullptr;
+        Seen.push_back({box->windowTitle(), box->text(), box->icon(), answer != nullptr});
+        if (answer == nullptr) {
+            box->reject();
+            return;
+        }
         if (BeforeAnswer) {
             BeforeAnswer();
         }
-        box->button(buttons_[Seen.size() - 1])->click();
+        answer->click();
+        if (box->isVisible()) {
+            unclosed_ = box;  // left to the deadline
+        }
+    }
+
+    void CloseWhatIsLeftOpen() {
+        if (QMessageBox* box = OpenBox()) {
+            Seen.push_back({box->windowTitle(), box->text() + " (still open)", box->icon(), false});
+            box->reject();
+        }
     }
 
     std::vector<QMessageBox::StandardButton> buttons_;
-    QPointer<QMessageBox> answered_;
+    QPointer<QMessageBox> unclosed_;
     QTimer poll_;
+    QTimer deadline_;
 };
 
 std::string ProcessName(int pid) {
     return ProcProcessSource().Describe(pid).value_or(ProcessDescription{}).name;
 }
 
-QTreeWidgetItem* RowOf(const CQuorvaneProcessDlg& window, int pid) {
-    const QList<QTreeWidgetItem*> rows = window.ProcessList->findItems(
-        QString::fromStdString(PidCellText(pid)), Qt::MatchExactly, 1);
-    return rows.size() == 1 ? rows[0] : nullptr;
+// The process's row as the list shows it.
+QModelIndex RowOf(const CQuorvaneProcessDlg& window, int pid) {
+    return RowWithText(window.ProcessList, 1, QString::fromStdString(PidCellText(pid)));
 }
 
 // What the user does: right-clicks `list`, so that the menu opens over its selected row.
-void OpenMenu(CQuorvaneProcessDlg& window, QTreeWidget* list) {
+void OpenMenu(CQuorvaneProcessDlg& window, ProcessTreeView* list) {
     window.OnRightClick(list);
     window.ContextMenu->hide();
 }
@@ -160,11 +223,11 @@ TEST_F(ProcessDlgTest, CaptionsHeadingsAndAccessibleNamesFollowTheLanguage) {
         EXPECT_EQ(Headings(window.ProcessList), c.processHeadings);
         EXPECT_EQ(Headings(window.ThreadList), c.threadHeadings);
         EXPECT_EQ(window.CountLine->text(), QString::fromUtf8(c.countLine));
-        EXPECT_EQ(window.ModuleList->columnCount(), 2);
+        EXPECT_EQ(window.ModuleList->model()->columnCount(), 2);
         EXPECT_EQ(Column(window.ProcessList, 1), (QStringList{"      30", "       4", "    1200"}));
         EXPECT_FALSE(window.PageBanner->Address().isEmpty());
         for (const QWidget* control : window.findChildren<QWidget*>()) {
-            if (qobject_cast<const QTreeWidget*>(control) ||
+            if (qobject_cast<const QTreeView*>(control) ||
                 qobject_cast<const QPushButton*>(control) || qobject_cast<const QLabel*>(control) ||
                 qobject_cast<const Banner*>(control)) {
                 EXPECT_FALSE(control->accessibleName().isEmpty())
@@ -184,7 +247,7 @@ TEST_F(ProcessDlgTest, TheLayoutRuleHoldsAtOpeningAndOnEveryResize) {
         const int height = window.height();
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         EXPECT_EQ(window.PageBanner->geometry(), QRect(0, 0, width, 101));
-        for (const QTreeWidget* list : {window.ProcessList, window.ModuleList, window.ThreadList}) {
+        for (const QTreeView* list : {window.ProcessList, window.ModuleList, window.ThreadList}) {
             EXPECT_EQ(list->geometry(), QRect(10, 110, width - 20, height - 150));
         }
         EXPECT_EQ(window.CountLine->pos(), QPoint(10, height - 35));
@@ -233,7 +296,7 @@ TEST_F(ProcessDlgTest, RightClicksAndTheMenuFollowTheSelectionAndTheListOnShow) 
     EXPECT_EQ(states()[kShowModuleList], std::make_pair(false, false));
     EXPECT_EQ(states()[kShowProcessList], std::make_pair(true, true));
 
-    window.ProcessList->topLevelItem(0)->setSelected(true);
+    Select(window.ProcessList, 0);
     window.OnRightClick(window.ProcessList);
     EXPECT_TRUE(window.ContextMenu->isVisible());
     window.ContextMenu->hide();
@@ -247,7 +310,7 @@ TEST_F(ProcessDlgTest, RightClicksAndTheMenuFollowTheSelectionAndTheListOnShow) 
     EXPECT_FALSE(window.ProcessList->isVisible());
     EXPECT_EQ(states()[kKillProcess], std::make_pair(false, false));
     EXPECT_EQ(states()[kDeleteFile], std::make_pair(false, false)) << "no module selected";
-    window.ModuleList->topLevelItem(0)->setSelected(true);
+    Select(window.ModuleList, 0);
     EXPECT_EQ(states()[kDeleteFile], std::make_pair(true, false));
     EXPECT_EQ(states()[kShowModuleList], std::make_pair(true, true));
 
@@ -263,22 +326,67 @@ TEST_F(ProcessDlgTest, RightClicksAndTheMenuFollowTheSelectionAndTheListOnShow) 
 
 TEST_F(ProcessDlgTest, SortsByHeaderAndKeepsOrderAndSelectionAcrossRefreshes) {
     CQuorvaneProcessDlg window(kLanguageEnglish, source, fileManager);
-    window.ProcessList->topLevelItem(1)->setSelected(true);  // init
+    Select(window.ProcessList, 1);  // init
     window.ProcessList->header()->sectionClicked(0);
     EXPECT_EQ(Column(window.ProcessList, 0), (QStringList{"bash", "init", "Zsh"}));
     window.ProcessList->header()->sectionClicked(0);
     EXPECT_EQ(Column(window.ProcessList, 0), (QStringList{"bash", "init", "Zsh"}));
     window.ProcessList->header()->sectionClicked(1);
     EXPECT_EQ(Column(window.ProcessList, 0), (QStringList{"init", "Zsh", "bash"}));
-    EXPECT_EQ(window.ProcessList->selectedItems().value(0)->text(0), "init");
+    EXPECT_EQ(SelectedText(window.ProcessList, 0), "init");
 
     source.End(30);
     source.Add(99, "awk");
     window.show();  // a shown window refreshes at every tick
     window.OnTimer();
     EXPECT_EQ(Column(window.ProcessList, 0), (QStringList{"init", "bash", "awk"}));
-    EXPECT_EQ(window.ProcessList->selectedItems().value(0)->text(0), "init");
+    EXPECT_EQ(SelectedText(window.ProcessList, 0), "init");
     EXPECT_EQ(window.CountLine->text(), "Process Count: 4");
+}
+
+// A click sorts once: a list filled anew for another process shows its rows in the order they
+// came, and the rebuild from nothing forgets the sort and the selection.
+TEST_F(ProcessDlgTest, ASortLastsUntilTheListIsFilledAnew) {
+    source.processes[30].modules.push_back({"ld.so", "/lib/ld.so"});
+    CQuorvaneProcessDlg window(kLanguageEnglish, source, fileManager);
+    window.FillModuleList(30);
+    window.ModuleList->header()->sectionClicked(0);
+    EXPECT_EQ(Column(window.ModuleList, 0), (QStringList{"ld.so", "libc.so.6"}));
+    window.FillModuleList(30);
+    EXPECT_EQ(Column(window.ModuleList, 0), (QStringList{"libc.so.6", "ld.so"}));
+
+    Select(window.ProcessList, 1);
+    window.ProcessList->header()->sectionClicked(0);
+    ASSERT_EQ(Column(window.ProcessList, 0), (QStringList{"bash", "init", "Zsh"}));
+    const QStringList listed{"Zsh", "init", "bash"};
+    // The count of ticks is shared by every opening: the rebuild comes within 10002 ticks.
+    for (int tick = 0; tick <= 10001 && Column(window.ProcessList, 0) != listed; ++tick) {
+        window.OnTimer();
+    }
+    EXPECT_EQ(Column(window.ProcessList, 0), listed);
+    EXPECT_TRUE(NothingSelected(window.ProcessList));
+}
+
+// Screen readers read each list as a table with its headings, whose rows follow the refresh.
+TEST_F(ProcessDlgTest, ScreenReadersReadTheListAsATableThatFollowsTheRefresh) {
+    CQuorvaneProcessDlg window(kLanguageEnglish, source, fileManager);
+    window.show();
+    QApplication::processEvents();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.ProcessList);
+    ASSERT_NE(list, nullptr);
+    QAccessibleTableInterface* table = list->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name), "Process list");
+    EXPECT_EQ(table->columnCount(), 4);
+    EXPECT_EQ(table->columnDescription(1), "PID");
+    EXPECT_EQ(table->rowCount(), 3);
+
+    source.End(4);
+    window.OnTimer();
+    QApplication::processEvents();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Name), "bash");
+    EXPECT_EQ(table->cellAt(1, 1)->text(QAccessible::Name), "    1200");
 }
 
 TEST_F(ProcessDlgTest, KillAsksWithoutTitleNamingTheProcessAndEndsIt) {
@@ -286,15 +394,15 @@ TEST_F(ProcessDlgTest, KillAsksWithoutTitleNamingTheProcessAndEndsIt) {
     const ProcProcessSource system;
     CQuorvaneProcessDlg window(kLanguageEnglish, system, fileManager);
     window.show();  // refreshes at every tick, also while a question is open
-    QTreeWidgetItem* row = RowOf(window, child.Pid());
-    ASSERT_NE(row, nullptr);
-    row->setSelected(true);
+    const QModelIndex row = RowOf(window, child.Pid());
+    ASSERT_TRUE(row.isValid());
+    Select(window.ProcessList, row.row());
     OpenMenu(window, window.ProcessList);
 
     {
         MessageBoxAnswers no({QMessageBox::No});
         Choose(window, kKillProcess);
-        ASSERT_EQ(no.Seen.size(), 1u);
+        ASSERT_EQ(no.Seen.size(), 1u) << no.Said();
         EXPECT_EQ(no.Seen[0].title, "");
         EXPECT_TRUE(no.Seen[0].text.startsWith("WARNING: Terminating a process"));
         const std::string named =
@@ -322,14 +430,14 @@ TEST_F(ProcessDlgTest, AProcessThatEndsUnderTheMenuTakesTheSelectionAlongAndNoth
         const ProcProcessSource system;
         CQuorvaneProcessDlg window(kLanguageEnglish, system, fileManager);
         window.show();
-        ASSERT_NE(RowOf(window, chosenPid), nullptr);
-        window.ProcessList->setCurrentItem(RowOf(window, chosenPid));  // as a click selects
+        ASSERT_TRUE(RowOf(window, chosenPid).isValid());
+        window.ProcessList->setCurrentIndex(RowOf(window, chosenPid));  // as a click selects
         OpenMenu(window, window.ProcessList);
         const auto endChosen = [&] {
             chosen.reset();
             window.OnTimer();
-            EXPECT_EQ(RowOf(window, chosenPid), nullptr);
-            EXPECT_TRUE(window.ProcessList->selectedItems().isEmpty());
+            EXPECT_FALSE(RowOf(window, chosenPid).isValid());
+            EXPECT_TRUE(NothingSelected(window.ProcessList));
         };
 
         std::vector<QMessageBox::StandardButton> answers{QMessageBox::Ok};
@@ -337,7 +445,7 @@ TEST_F(ProcessDlgTest, AProcessThatEndsUnderTheMenuTakesTheSelectionAlongAndNoth
             answers.insert(answers.begin(), QMessageBox::Yes);
         } else {
             endChosen();
-            ASSERT_TRUE(window.ProcessList->selectedItems().isEmpty()) << "nothing to kill by";
+            ASSERT_TRUE(NothingSelected(window.ProcessList)) << "nothing to kill by";
         }
         MessageBoxAnswers shown(answers);
         shown.BeforeAnswer = [&] {
@@ -346,7 +454,10 @@ TEST_F(ProcessDlgTest, AProcessThatEndsUnderTheMenuTakesTheSelectionAlongAndNoth
             }
         };
         Choose(window, kKillProcess);
-        ASSERT_EQ(shown.Seen.size(), answers.size());
+        ASSERT_EQ(shown.Seen.size(), answers.size()) << shown.Said();
+        for (const auto& box : shown.Seen) {
+            ASSERT_TRUE(box.answered) << shown.Said();
+        }
         EXPECT_EQ(shown.Seen.back().text.toStdString(), gone);
         EXPECT_EQ(shown.Seen.back().title, "Veltaro");
         EXPECT_EQ(::kill(next.Pid(), 0), 0) << "the next process lives on";
@@ -366,13 +477,13 @@ TEST_F(ProcessDlgTest, AnIdTakenByAnotherProcessUnderTheMenuIsNotKilled) {
     testing::HoldingChild child;
     source.Add(child.Pid(), "sleeper");
     CQuorvaneProcessDlg window(kLanguageEnglish, source, fileManager);
-    RowOf(window, child.Pid())->setSelected(true);
+    Select(window.ProcessList, RowOf(window, child.Pid()).row());
     OpenMenu(window, window.ProcessList);
     source.processes[child.Pid()].startTicks += 100;  // it ended, a later process took its id
 
     MessageBoxAnswers ok({QMessageBox::Ok});
     Choose(window, kKillProcess);
-    ASSERT_EQ(ok.Seen.size(), 1u);
+    ASSERT_EQ(ok.Seen.size(), 1u) << ok.Said();
     EXPECT_EQ(ok.Seen[0].text.toStdString(), "sleeper (PID " + std::to_string(child.Pid()) +
                                                  ") is no longer running: nothing was done.");
     EXPECT_EQ(::kill(child.Pid(), 0), 0);
@@ -388,16 +499,15 @@ TEST_F(ProcessDlgTest, DeletingAModuleNamesItsHoldersAndAFailureSpeaksChinese) {
     CQuorvaneProcessDlg window(kLanguageEnglish, system, fileManager);
     window.FillModuleList(first.Pid());
     window.OnCommand(kShowModuleList);
-    const QList<QTreeWidgetItem*> rows =
-        window.ModuleList->findItems(QString::fromStdString(library), Qt::MatchExactly, 1);
-    ASSERT_EQ(rows.size(), 1);
-    rows[0]->setSelected(true);
+    const QModelIndex row = RowWithText(window.ModuleList, 1, QString::fromStdString(library));
+    ASSERT_TRUE(row.isValid());
+    Select(window.ModuleList, row.row());
     OpenMenu(window, window.ModuleList);
 
     {
         MessageBoxAnswers cancel({QMessageBox::Cancel});
         Choose(window, kDeleteFile);
-        ASSERT_EQ(cancel.Seen.size(), 1u);
+        ASSERT_EQ(cancel.Seen.size(), 1u) << cancel.Said();
         EXPECT_EQ(cancel.Seen[0].title, "Delete File");
         const QString expectedNames = QString::fromStdString(
             ":\t\n\n" + ProcessName(first.Pid()) + "\n" + ProcessName(second.Pid()) +
@@ -412,18 +522,20 @@ TEST_F(ProcessDlgTest, DeletingAModuleNamesItsHoldersAndAFailureSpeaksChinese) {
         EXPECT_FALSE(std::filesystem::exists(library));
         EXPECT_TRUE(first.Reap());
         EXPECT_TRUE(second.Reap());
-        EXPECT_EQ(window.ModuleList->topLevelItemCount(), 0);
+        EXPECT_EQ(window.ModuleList->model()->rowCount(), 0);
     }
-    // A folder by the same name can't be deleted as a file.
+    // A folder by the same name can't be deleted as a file. The program maps it here (it never
+    // ends itself, so nothing else is ended).
     std::filesystem::create_directory(library);
-    window.FillModuleList(::getpid());
-    auto* row = new QTreeWidgetItem(QStringList{"plugin.so", QString::fromStdString(library)});
-    window.ModuleList->addTopLevelItem(row);
-    row->setSelected(true);
-    OpenMenu(window, window.ModuleList);
+    source.Add(::getpid(), "veltaro", {{"veltaro", "/usr/bin/veltaro"}, {"plugin.so", library}});
+    CQuorvaneProcessDlg ownWindow(kLanguageEnglish, source, fileManager);
+    ownWindow.FillModuleList(::getpid());
+    ownWindow.OnCommand(kShowModuleList);
+    Select(ownWindow.ModuleList, 0);
+    OpenMenu(ownWindow, ownWindow.ModuleList);
     MessageBoxAnswers okThenFailure({QMessageBox::Ok, QMessageBox::Ok});
-    Choose(window, kDeleteFile);
-    ASSERT_EQ(okThenFailure.Seen.size(), 2u);
+    Choose(ownWindow, kDeleteFile);
+    ASSERT_EQ(okThenFailure.Seen.size(), 2u) << okThenFailure.Said();
     EXPECT_EQ(okThenFailure.Seen[1].title, "删除文件");
     EXPECT_EQ(okThenFailure.Seen[1].text, "删除文件失败!\t");
     EXPECT_EQ(okThenFailure.Seen[1].icon, QMessageBox::Critical);
@@ -435,12 +547,12 @@ TEST_F(ProcessDlgTest, TheProgramNeverNamesItselfAmongTheProcessesToEnd) {
     CQuorvaneProcessDlg window(kLanguageEnglish, source, fileManager);
     window.FillModuleList(30);
     window.OnCommand(kShowModuleList);
-    window.ModuleList->topLevelItem(0)->setSelected(true);
+    Select(window.ModuleList, 0);
     OpenMenu(window, window.ModuleList);
 
     MessageBoxAnswers cancel({QMessageBox::Cancel});
     Choose(window, kDeleteFile);
-    ASSERT_EQ(cancel.Seen.size(), 1u);
+    ASSERT_EQ(cancel.Seen.size(), 1u) << cancel.Said();
     EXPECT_TRUE(cancel.Seen[0].text.contains("\n\nZsh\n\nWarning"))
         << cancel.Seen[0].text.toStdString();
 }
