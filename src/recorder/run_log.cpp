@@ -55,7 +55,7 @@ void ForgetWaiting(const RecorderFolders& folders, WaitingFile waitingFile) {
         if (LookAtFile(file).failure == FileFailure{FileFault::kMissing, ENOENT}) {
             continue;
         }
-        ReplaceWaitingFile(file, std::span<const RunRecord>{});
+        ReplaceWaitingFile(file, std::span<const RunRecord>{});  // nothing: the file goes
     }
 }
 
