@@ -2,7 +2,9 @@
 // (voluntary context switches of all its threads), CPU share and resident memory, next to a bare
 // Qt Widgets program; then the same with a tray host (the tests' StatusNotifierWatcher on an X
 // server and session bus of its own), with the icon and tooltip pushes to the tray and the time
-// from start to the icon's registration. Usage: idle_cost_bench [seconds, default 30]
+// from start to the icon's registration. logind's double (python3-dbusmock) on a private system bus
+// stands in for the system's, so the program holds its delay lock as it does on a desktop.
+// Usage: idle_cost_bench [seconds, default 30]
 #include <signal.h>
 
 #include <cstdio>
@@ -111,7 +113,42 @@ double StartWithTray(ProgramSandbox& sandbox, pid_t& pid, const std::vector<std:
         .count();
 }
 
-int MeasureWithTrayHost(int seconds) {
+// logind's double on a system bus of the bench's own, answering.
+struct LogindDouble {
+    explicit LogindDouble(const fs::path& folder)
+        : bus(folder, "system"),
+          logind(doubles::StartDbusMock(bus.Address(), true, "logind", folder / "logind.log")) {
+        for (int wait = 0; wait < 100 && Ask("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                             "org.freedesktop.DBus.NameHasOwner "
+                                             "string:org.freedesktop.login1")
+                                                 .find("true") == std::string::npos;
+             ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    std::string Variable() const { return "DBUS_SYSTEM_BUS_ADDRESS=" + bus.Address(); }
+    std::string Ask(const std::string& service, const std::string& path,
+                    const std::string& call) const {
+        return doubles::CommandOutput("dbus-send --bus=" + bus.Address() +
+                                      " --print-reply --dest=" + service + " " + path + " " + call);
+    }
+    // The delay locks held now.
+    std::size_t Locks() const {
+        const std::string list = Ask("org.freedesktop.login1", "/org/freedesktop/login1",
+                                     "org.freedesktop.login1.Manager.ListInhibitors");
+        std::size_t count = 0;
+        for (auto at = list.find("\"delay\""); at != std::string::npos;
+             at = list.find("\"delay\"", at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
+    doubles::PrivateBus bus;
+    std::unique_ptr<doubles::ChildProcess> logind;
+};
+
+int MeasureWithTrayHost(int seconds, const std::string& systemBus) {
     veltaro::testing::TempFolder folder;
     const doubles::PrivateDisplay display;
     const doubles::PrivateBus bus(folder.Path(), "session");
@@ -123,7 +160,8 @@ int MeasureWithTrayHost(int seconds) {
         return 1;
     }
     const std::vector<std::string> desktop = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.Name(),
-                                              "DBUS_SESSION_BUS_ADDRESS=" + bus.Address()};
+                                              "DBUS_SESSION_BUS_ADDRESS=" + bus.Address(),
+                                              systemBus};
     ProgramSandbox resident;
     ProgramSandbox bare(BARE_QT_TRAY_PROGRAM);
     pid_t residentPid = 0;
@@ -165,9 +203,11 @@ int MeasureWithTrayHost(int seconds) {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const veltaro::testing::TempFolder folder;
+    const LogindDouble logind(folder.Path());
     ProgramSandbox resident;
     ProgramSandbox bare(BARE_QT_PROGRAM);
-    const pid_t residentPid = resident.Start();
+    const pid_t residentPid = resident.Start({logind.Variable()});
     const pid_t barePid = bare.Start();
     if (!resident.WaitUntilRunning(residentPid)) {
         std::fprintf(stderr, "veltaro did not start\n");
@@ -185,9 +225,10 @@ int main(int argc, char** argv) {
     Print("bare Qt Widgets program", bareFigures);
     std::printf("%-28s %8.1f MiB\n", "resident memory above bare",
                 residentFigures.residentMiB - bareFigures.residentMiB);
+    std::printf("%-28s %8zu\n", "logind delay locks held", logind.Locks());
     ::kill(residentPid, SIGTERM);
     ::kill(barePid, SIGTERM);
     resident.WaitForExit(residentPid);
     bare.WaitForExit(barePid);
-    return MeasureWithTrayHost(seconds);
+    return MeasureWithTrayHost(seconds, logind.Variable());
 }

@@ -67,8 +67,7 @@ double Milliseconds(Steady::duration duration) {
 
 void PrintFigures(int planCount) {
     const veltaro::SystemClock clock;
-    const veltaro::LocalDateTime now =
-        veltaro::LocalDateTimeFromTm(veltaro::LocalTime(clock.NowSeconds()));
+    const veltaro::LocalDateTime now = veltaro::LocalNow(clock);
     veltaro::CTessvarXmlParse root;
     root.LoadXml(veltaro::kDefaultRemindText);
     FillPlansAhead(root, now.year, planCount);
@@ -112,8 +111,7 @@ void PrintFigures(int planCount) {
         }
         const std::size_t target = armed + (round % 2 == 0 ? 1 : 0);
         const Steady::time_point start = Steady::now();
-        const veltaro::LocalDateTime at =
-            veltaro::LocalDateTimeFromTm(veltaro::LocalTime(clock.NowSeconds()));
+        const veltaro::LocalDateTime at = veltaro::LocalNow(clock);
         scheduler.Update(veltaro::DueRemindersOf(veltaro::BuildRemindSchedule(root, at)));
         while (scheduler.ArmedCount() != target) {
             std::this_thread::sleep_for(20us);  // leaves the core to the scheduler thread
@@ -131,8 +129,8 @@ void PrintFigures(int planCount) {
     veltaro::AppendDatePlan(root, std::to_string(due.tm_year + 1900),
                             std::to_string(due.tm_mon + 1), std::to_string(due.tm_mday), false, 1,
                             due.tm_hour, due.tm_min, due.tm_sec, "due");
-    scheduler.Update(veltaro::DueRemindersOf(veltaro::BuildRemindSchedule(
-        root, veltaro::LocalDateTimeFromTm(veltaro::LocalTime(clock.NowSeconds())))));
+    scheduler.Update(
+        veltaro::DueRemindersOf(veltaro::BuildRemindSchedule(root, veltaro::LocalNow(clock))));
     while (delivered.load() == 0) {
         std::this_thread::sleep_for(1ms);
     }

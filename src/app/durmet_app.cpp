@@ -214,7 +214,8 @@ void CDurmetApp::ReadLanguage() {
 void CDurmetApp::CreateMainWindow() {
     mainWindow_ = std::make_unique<CDurmetDlg>(*this);
     mainWindow_->OnInitDialog();
-    sessionEndWatcher_->watchLogind(QDBusConnection::systemBus());
+    sessionEndWatcher_->watchSystem(QDBusConnection::systemBus());
+    mainWindow_->FollowPowerMoments(*sessionEndWatcher_->powerWatch());
     QObject::connect(sessionEndWatcher_.get(), &SessionEndWatcher::shutdownAnnounced,
                      mainWindow_.get(),
                      [this] { mainWindow_->RunEndAnnounced = RunEnd::Shutdown; });

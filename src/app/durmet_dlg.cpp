@@ -7,7 +7,6 @@
 #include <QSocketNotifier>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <iostream>
 
 #include "app/about_dlg.h"
 #include "app/app_icon.h"
@@ -23,6 +22,7 @@
 #include "app/usage/usage_dlg.h"
 #include "calendar/holidays.h"
 #include "desktop/desktop_power_control.h"
+#include "desktop/system_power_watch.h"
 #include "platform/boot_tag.h"
 #include "platform/exit_watchdog.h"
 #include "platform/problem_report.h"
@@ -49,6 +49,10 @@ namespace {
 // A plug-in call that runs this long, and still runs this long after the program was told to
 // end, is taken as one that never returns.
 constexpr std::chrono::milliseconds kStuckPluginCall{500};
+
+// logind's delay lock is let go after this at most, the state written or not: a hung disk must
+// not hold up a suspend or a shutdown.
+constexpr std::chrono::milliseconds kStateWriteBound{1000};
 
 PluginStateFiles PluginFiles() {
     return PluginStateFilesIn(DefaultSettingsPath().parent_path());
@@ -231,9 +235,9 @@ void CDurmetDlg::StartTray() {
 }
 
 void CDurmetDlg::StartHeartbeat() {
-    HeartbeatSetup setup{app_.DataFolder,  bootTag_,          earlierRuns_,
-                         kHeartbeatWait,   kWaitingRunsRetry, standInFolder_,
-                         heartbeatFolder_, runState_,         &RunEndAnnounced};
+    HeartbeatSetup setup{app_.DataFolder,   bootTag_,           earlierRuns_,     kHeartbeatWait,
+                         kWaitingRunsRetry, standInFolder_,     heartbeatFolder_, runState_,
+                         &RunEndAnnounced,  &stateWriteRequest_};
     ThreadHandles.emplace_back(
         [this, setup = std::move(setup)] { HeartbeatThread(CurrentRun, clock_, ExitFlag, setup); });
 }
@@ -241,10 +245,9 @@ void CDurmetDlg::StartHeartbeat() {
 void CDurmetDlg::LoadRemindPlans() {
     const std::int64_t now = clock_.NowSeconds();
     ReportDataDocumentLoad(
-        std::cerr, RemindFilePath(app_.DataFolder),
+        RemindFilePath(app_.DataFolder),
         LoadRemindFile(RemindDocument, app_.DataFolder, DataDocumentUse::kMend, now));
-    RemindSchedule =
-        BuildRemindSchedule(RemindDocument, LocalDateTimeFromTm(LocalTime(now)), OfficialDays);
+    RemindSchedule = BuildRemindSchedule(RemindDocument, LocalDateTimeAt(now), OfficialDays);
 }
 
 void CDurmetDlg::StartReminders() {
@@ -252,7 +255,14 @@ void CDurmetDlg::StartReminders() {
         RemindHost::Setup{RemindDocument, RemindSchedule, app_.DataFolder, app_.AppLanguage, clock_,
                           *power_, RemindHost::AlertTickFromEnvironment(), OfficialDays});
     remind_->Start();
-    remind_->WatchResume(QDBusConnection::systemBus());
+}
+
+void CDurmetDlg::FollowPowerMoments(SystemPowerWatch& watch) {
+    connect(&watch, &SystemPowerWatch::shutdownAnnounced, this,
+            [this] { stateWriteRequest_.WriteNow(RunEnd::Shutdown, kStateWriteBound); });
+    connect(&watch, &SystemPowerWatch::sleepStarting, this,
+            [this] { stateWriteRequest_.WriteNow(RunEnd::Unclean, kStateWriteBound); });
+    connect(&watch, &SystemPowerWatch::resumed, this, [this] { remind_->Rebuild(); });
 }
 
 // Local times computed before a change of the system's zone are wrong afterwards: the tray clock
@@ -283,9 +293,8 @@ void CDurmetDlg::LoadHolidays() {
     // An installed program ships its festivals; they seed a user's first file.
     const DataDocumentContent fresh = {kDefaultHolidayFileText,
                                        ShippedDataFolder(app_.ProgramDirectory) / kHolidayFileName};
-    ReportDataDocumentLoad(std::cerr, file,
-                           LoadDataDocument(HolidayDocument, file, fresh, DataDocumentUse::kMend,
-                                            clock_.NowSeconds()));
+    ReportDataDocumentLoad(file, LoadDataDocument(HolidayDocument, file, fresh,
+                                                  DataDocumentUse::kMend, clock_.NowSeconds()));
     // The user's file holds the years it imported; the shipped file the rest.
     OfficialDays = EffectiveOfficialSchedule(HolidayDocument, fresh.shippedFile);
 }
@@ -422,7 +431,7 @@ void CDurmetDlg::OpenCalendar() {
 
 // The result of the open is not looked at: a missing browser changes nothing here.
 void CDurmetDlg::OpenTodayPage(int command) {
-    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds())));
+    const LocalDate today = DateOf(LocalNow(clock_));
     const int language = app_.AppLanguage;
     const std::string address =
         command == kCommandHistoryToday
@@ -472,7 +481,7 @@ void CDurmetDlg::ShowMainWindow() {
     if (view_ == nullptr) {
         CreateView();
     }
-    view_->ShowToday(HolidayDocument, DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()))));
+    view_->ShowToday(HolidayDocument, DateOf(LocalNow(clock_)));
     layout()->activate();
     // Centred the first time; afterwards it comes back where the user dragged it.
     CenterUntilPlaced();

@@ -21,6 +21,7 @@
 #include "recorder/run_log.h"
 #include "recorder/run_record.h"
 #include "recorder/run_state.h"
+#include "recorder/state_write_request.h"
 #include "remind/remind_schedule.h"
 #include "xml/tessvar_xml_parse.h"
 
@@ -32,6 +33,7 @@ class TrayHost;
 class MainWindowView;
 class PluginDiscovery;
 class RemindHost;
+class SystemPowerWatch;
 class TimeZoneWatch;
 
 // The hidden hub of the program: owns the run log, the worker threads and the flag that stops
@@ -60,6 +62,9 @@ public:
     // Re-labels the run history and its buttons in the current AppLanguage (the language
     // commands call it).
     void RetranslateHistory();
+    // Writes the run's state as logind's shutdown or suspend begins (the watch holds its delay
+    // lock meanwhile); a resume rebuilds the reminders.
+    void FollowPowerMoments(SystemPowerWatch& watch);
 
     ExitSignal ExitFlag;
     std::vector<std::thread> ThreadHandles;
@@ -127,6 +132,7 @@ private:
     RunState runState_;
     std::filesystem::path standInFolder_;
     std::filesystem::path heartbeatFolder_;
+    StateWriteRequest stateWriteRequest_{ExitFlag};
     // Why the run is not recorded in the data folder; empty while it is.
     std::string runNotRecorded_;
     std::unique_ptr<TrayHost> tray_;

@@ -1,10 +1,10 @@
 #include <QApplication>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/durmet_app.h"
 #include "app/icon_theme.h"
+#include "platform/problem_report.h"
 
 namespace {
 
@@ -34,9 +34,8 @@ void DropPlatformMessages(QtMsgType type, const QMessageLogContext& context,
 void ReportWindowlessStart() {
     if (QGuiApplication::platformName() == QLatin1String("offscreen") &&
         std::strcmp(std::getenv("QT_QPA_PLATFORM"), "offscreen") != 0) {
-        std::fputs(
-            "Veltaro: no usable display; running without windows, the run recorder goes on\n",
-            stderr);
+        veltaro::ReportProblem(
+            "no usable display; running without windows, the run recorder goes on");
     }
 }
 

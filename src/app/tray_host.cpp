@@ -9,7 +9,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "app/durmet_app.h"
@@ -165,14 +164,13 @@ void TrayHost::ShowIconWhenReady() {
 
 void TrayHost::ReportMissingTray() {
     if (!availability_.HasAppeared()) {
-        std::fputs(
-            "Veltaro: no system tray yet; the clock icon appears when a panel with a tray starts. "
+        ReportProblem(
+            "no system tray yet; the clock icon appears when a panel with a tray starts. "
             "Meanwhile `veltaro-cli open` runs the tray menu's commands: the windows (show, "
             "calendar, process, remind, about, usage), the power commands (logoff, restart, "
             "shutdown, lock, hibernate, standby, monitor-off), the language (chinese, english), "
             "the chime (chime-on, chime-off) and exit; the desktop's launcher shows the main "
-            "window.\n",
-            stderr);
+            "window.");
     }
 }
 

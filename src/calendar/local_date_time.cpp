@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "calendar/gregorian.h"
+#include "platform/clock.h"
 
 namespace veltaro {
 namespace {
@@ -80,6 +81,14 @@ LocalDateTime LocalDateTimeFromTm(const std::tm& time) {
             time.tm_hour,        time.tm_min,     time.tm_sec};
 }
 
+LocalDateTime LocalDateTimeAt(std::int64_t seconds) {
+    return LocalDateTimeFromTm(LocalTime(seconds));
+}
+
+LocalDateTime LocalNow(const Clock& clock) {
+    return LocalDateTimeAt(clock.NowSeconds());
+}
+
 bool IsExistingDateTime(const LocalDateTime& time) {
     const bool dateExists = time.month >= 1 && time.month <= 12 && time.day >= 1 &&
                             time.day <= GregorianMonthDays(time.year, time.month);
@@ -98,9 +107,7 @@ LocalDate AddDays(const LocalDate& date, int days) {
 }
 
 int IsoWeekday(const LocalDate& date) {
-    // 1970-01-01 was a Thursday: shifted by three days, day 0 is a Monday.
-    const std::int64_t fromMonday = DayNumber(date) + 3;
-    return static_cast<int>(fromMonday - FloorDiv(fromMonday, 7) * 7) + 1;
+    return IsoWeekdayOfDay(DayNumber(date));
 }
 
 }  // namespace veltaro

@@ -33,7 +33,15 @@ struct LocalDateTime {
     friend auto operator<=>(const LocalDateTime&, const LocalDateTime&) = default;
 };
 
+class Clock;
+
 LocalDateTime LocalDateTimeFromTm(const std::tm& time);
+
+// The local wall-clock time at `seconds` since 1970, as localtime gives it (TZ honoured).
+LocalDateTime LocalDateTimeAt(std::int64_t seconds);
+
+// The local wall-clock time now by `clock`.
+LocalDateTime LocalNow(const Clock& clock);
 
 // The wall-clock second (since 1970) of a local time, by mktime of that very date, so that a DST
 // change between now and then is right.

@@ -41,14 +41,6 @@ MonthTerms TermsOfMonth(const CCalendar& calendar, int year, int month) {
             calendar.SolarTermDay(year, firstTerm + 1)};
 }
 
-// 1 for Monday .. 7 for Sunday; 1900-01-01 was a Monday.
-int WeekdayOfFirst(const CCalendar& calendar, int year, int month) {
-    const int daysSince1900 = calendar.DayDiff(static_cast<std::uint16_t>(year),
-                                               static_cast<std::uint16_t>(month), 1, 1900, 1, 1);
-    const int weekday = ((daysSince1900 + 1) % 7 + 7) % 7;
-    return weekday == 0 ? 7 : weekday;
-}
-
 struct CellText {
     std::string text;
     bool solarTerm = false;
@@ -111,7 +103,7 @@ std::optional<MonthGrid> BuildMonthGrid(const CTessvarXmlParse& holidayRoot, int
     grid.year = year;
     grid.month = month;
     grid.selectedDay = std::clamp(selectedDay, 1, monthDays);
-    grid.firstColumn = WeekdayOfFirst(calendar, year, month);
+    grid.firstColumn = IsoWeekday({year, month, 1});
     for (int index = 0; index < kGridCellCount; ++index) {
         DayCell& cell = grid.cells[static_cast<std::size_t>(index)];
         cell.row = index / kGridColumns;

@@ -22,10 +22,6 @@ struct ShownMonth {
     int selectedDay = 0;
 };
 
-LocalDateTime LocalNow(const Clock& clock) {
-    return LocalDateTimeFromTm(LocalTime(clock.NowSeconds()));
-}
-
 // The month of YEAR MONTH, or of now when they are not given; the selected day is now's day,
 // which the grid keeps within the month.
 std::optional<ShownMonth> MonthToShow(const CommandArguments& parsed, const Clock& clock,

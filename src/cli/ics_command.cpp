@@ -39,8 +39,7 @@ int RunIcsCommand(std::span<const std::string> arguments, const CalendarContext&
     }
     const std::int64_t nowSeconds =
         parsed.now ? EpochSecondsOfLocal(*parsed.now) : context.clock.NowSeconds();
-    const LocalDate today =
-        parsed.now ? DateOf(*parsed.now) : DateOf(LocalDateTimeFromTm(LocalTime(nowSeconds)));
+    const LocalDate today = parsed.now ? DateOf(*parsed.now) : DateOf(LocalDateTimeAt(nowSeconds));
     const int firstYear = parsed.firstYear > 0 ? parsed.firstYear : today.year;
     const int lastYear = parsed.lastYear > 0 ? parsed.lastYear : today.year;
     const OfficialSchedule schedule = OfficialScheduleOf(context, holidayRoot);

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kCommand = "remind";
 
 LocalDateTime NowOf(const CommandArguments& parsed, const Clock& clock) {
-    return parsed.now ? *parsed.now : LocalDateTimeFromTm(LocalTime(clock.NowSeconds()));
+    return parsed.now ? *parsed.now : LocalNow(clock);
 }
 
 // One row a line and one column a field: the characters that would split them are escaped, and

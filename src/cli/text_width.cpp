@@ -1,71 +1,48 @@
 #include "cli/text_width.h"
 
-#include <array>
-#include <cstdint>
-#include <optional>
+#include <clocale>
+#include <cwchar>
+
+#include "platform/unicode_text.h"
 
 namespace veltaro {
 namespace {
 
-struct CodePointRange {
-    char32_t first;
-    char32_t last;
-};
-
-// The wide blocks of East Asian scripts: Hangul Jamo, CJK radicals to Yi, Hangul syllables, CJK
-// compatibility ideographs and forms, full-width forms, and the supplementary ideograph planes.
-constexpr std::array<CodePointRange, 8> kWideRanges = {{
-    {0x1100, 0x115F},
-    {0x2E80, 0xA4CF},
-    {0xAC00, 0xD7A3},
-    {0xF900, 0xFAFF},
-    {0xFE30, 0xFE4F},
-    {0xFF00, 0xFF60},
-    {0xFFE0, 0xFFE6},
-    {0x20000, 0x3FFFD},
-}};
-
-bool IsWide(char32_t codePoint) {
-    for (const CodePointRange& range : kWideRanges) {
-        if (codePoint >= range.first && codePoint <= range.last) {
-            return true;
-        }
-    }
-    return false;
+// glibc's UTF-8 locale, whatever the user's is: its wcwidth knows the wide and the zero-width
+// characters, and a terminal that shows the Chinese names at all shows them two columns wide.
+// Null where the C library has no such locale.
+locale_t Utf8Locale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return locale;
 }
 
-struct Decoded {
-    char32_t codePoint;
-    std::size_t length;
-};
+// A character wcwidth calls unprintable (a control character) moves the cursor no column on.
+int ColumnsOf(char32_t codePoint) {
+    const int columns = wcwidth(static_cast<wchar_t>(codePoint));
+    return columns < 0 ? 0 : columns;
+}
 
-// The character at the start of `text`; empty when its bytes are not valid UTF-8.
-std::optional<Decoded> DecodeFirst(std::string_view text) {
-    const auto lead = static_cast<std::uint8_t>(text.front());
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4 || length > text.size()) {
-        return std::nullopt;
+int CodePointCount(std::string_view text) {
+    int count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count) {
+        DecodeUtf8(text, pos);
     }
-    char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<std::uint8_t>(text[i]);
-        if ((next & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    return Decoded{codePoint, length};
+    return count;
 }
 
 }  // namespace
 
 int DisplayWidth(std::string_view text) {
-    int width = 0;
-    while (!text.empty()) {
-        const std::optional<Decoded> decoded = DecodeFirst(text);
-        width += decoded && IsWide(decoded->codePoint) ? 2 : 1;
-        text.remove_prefix(decoded ? decoded->length : 1);
+    const locale_t utf8 = Utf8Locale();
+    if (utf8 == locale_t{}) {
+        return CodePointCount(text);
     }
+    const locale_t previous = uselocale(utf8);
+    int width = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        width += ColumnsOf(DecodeUtf8(text, pos).value_or(kReplacementCharacter));
+    }
+    uselocale(previous);
     return width;
 }
 

@@ -5,21 +5,23 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 
-#include "desktop/logind.h"
+#include "desktop/system_power_watch.h"
 #include "platform/exit_watchdog.h"
 
 namespace veltaro {
 namespace {
 
-// The self-pipe: a signal handler may only write a byte; the UI thread reads it.
+// The self-pipe: a signal handler may only write a byte, the signal's number; the UI thread reads
+// it.
 int signalPipe[2] = {-1, -1};
 
 // The watchdog hears the signal too: the UI thread may be stuck in a plug-in call and never read
 // the pipe.
-void OnTerminationSignal(int) {
-    const char byte = 1;
+void OnTerminationSignal(int number) {
+    const char byte = static_cast<char>(number);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
     ArmExitWatchdog();
 }
@@ -58,23 +60,28 @@ void SessionEndWatcher::installSignalHandlers() {
 
 void SessionEndWatcher::onSignalPipeReadable() {
     char bytes[16];
-    while (::read(signalPipe[0], bytes, sizeof(bytes)) > 0) {
+    bool fromSystem = false;
+    for (ssize_t count; (count = ::read(signalPipe[0], bytes, sizeof(bytes))) > 0;) {
+        for (ssize_t at = 0; at < count; ++at) {
+            fromSystem = fromSystem || bytes[at] == SIGTERM || bytes[at] == SIGHUP;
+        }
+    }
+    // Asked at the signal: systemd's state is "stopping" only once a shutdown is under way.
+    if (fromSystem && powerWatch_ && SystemIsStopping(systemBus_)) {
+        emit shutdownAnnounced();
     }
     emit endRequested();
 }
 
-bool SessionEndWatcher::watchLogind(const QDBusConnection& bus) {
-    auto* logind = new LogindManager(bus, this);
-    connect(logind, &LogindManager::PrepareForShutdown, this,
-            &SessionEndWatcher::onPrepareForShutdown);
-    return bus.isConnected();
-}
-
-void SessionEndWatcher::onPrepareForShutdown(bool starting) {
-    if (starting) {
+bool SessionEndWatcher::watchSystem(const QDBusConnection& systemBus) {
+    systemBus_ = systemBus;
+    powerWatch_ = new SystemPowerWatch(systemBus, this);
+    connect(powerWatch_, &SystemPowerWatch::shutdownAnnounced, this, [this] {
         emit shutdownAnnounced();
-        emit endRequested();
-    }
+        // Queued: logind's lock is let go first, the exit takes longer than logind should wait.
+        QTimer::singleShot(0, this, &SessionEndWatcher::endRequested);
+    });
+    return powerWatch_->watching();
 }
 
 }  // namespace veltaro

@@ -7,9 +7,12 @@ class QSocketNotifier;
 
 namespace veltaro {
 
+class SystemPowerWatch;
+
 // Gathers every way the desktop tells the program to end: SIGTERM, SIGHUP and SIGINT, the session
 // manager's end-of-session request and logind's PrepareForShutdown. Each arrives on the UI thread
-// as `endRequested`.
+// as `endRequested`. A shutdown is announced by logind, or is the reason of a SIGTERM or SIGHUP
+// that comes while systemd is stopping the system.
 class SessionEndWatcher : public QObject {
     Q_OBJECT
 
@@ -17,8 +20,11 @@ public:
     explicit SessionEndWatcher(QObject* parent = nullptr);
     ~SessionEndWatcher() override;
 
-    // Watches logind's PrepareForShutdown on `bus` (the system bus in the program).
-    bool watchLogind(const QDBusConnection& bus);
+    // Watches logind on `systemBus` (SystemPowerWatch) and asks systemd there whether a SIGTERM
+    // or SIGHUP comes from a shutdown.
+    bool watchSystem(const QDBusConnection& systemBus);
+    // logind's shutdown, sleep and resume; null before watchSystem.
+    SystemPowerWatch* powerWatch() const { return powerWatch_; }
 
 signals:
     // logind announced the computer's shutdown; `endRequested` follows.
@@ -27,12 +33,13 @@ signals:
 
 private slots:
     void onSignalPipeReadable();
-    void onPrepareForShutdown(bool starting);
 
 private:
     void installSignalHandlers();
 
     QSocketNotifier* signalNotifier_ = nullptr;
+    SystemPowerWatch* powerWatch_ = nullptr;
+    QDBusConnection systemBus_{QString()};
 };
 
 }  // namespace veltaro

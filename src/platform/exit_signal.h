@@ -21,11 +21,26 @@ public:
 
     bool IsSet() const { return set_.load(); }
 
+    // Wakes every waiter to look at its own condition (WaitFor's `orWhen`); the signal stays unset.
+    void Wake() {
+        { std::lock_guard lock(mutex_); }
+        changed_.notify_all();
+    }
+
     // Waits up to `timeout`; returns true when the signal is set (at once if it already was).
     template <class Rep, class Period>
     bool WaitFor(std::chrono::duration<Rep, Period> timeout) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, timeout, [this] { return set_.load(); });
+    }
+
+    // Waits up to `timeout`, or less once `orWhen()` holds after a Wake; returns true when the
+    // signal is set.
+    template <class Rep, class Period, class Predicate>
+    bool WaitFor(std::chrono::duration<Rep, Period> timeout, Predicate orWhen) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, timeout, [&] { return set_.load() || orWhen(); });
+        return set_.load();
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "platform/power_control.h"
 
-#include <cstdio>
+#include <string>
+
+#include "platform/problem_report.h"
 
 namespace veltaro {
 
@@ -17,13 +19,12 @@ bool RunPowerCommand(PowerControl& control, PowerCommand command) {
     }
     const bool done = control.Perform(command);
     if (!done && command == PowerCommand::MonitorOff) {
-        std::fputs(
-            "Veltaro: this session offers no way to turn the monitors off (tried sway, "
-            "GNOME, KDE and, in an X11 session, DPMS)\n",
-            stderr);
+        ReportProblem(
+            "this session offers no way to turn the monitors off (tried sway, GNOME, KDE and, in "
+            "an X11 session, DPMS)");
     } else if (!done) {
-        std::fprintf(stderr, "Veltaro: the %s command was refused or could not be sent\n",
-                     PowerCommandName(command));
+        ReportProblem("the " + std::string(PowerCommandName(command)) +
+                      " command was refused or could not be sent");
     }
     return done;
 }

@@ -18,15 +18,24 @@ std::set<std::string, std::less<>>& Reported() {
     return causes;
 }
 
+// The caller holds ReportedMutex, so that lines from two threads never mix.
+void WriteProblemLine(std::string_view line) {
+    std::fprintf(stderr, "veltaro: %.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stderr);
+}
+
 }  // namespace
+
+void ReportProblem(std::string_view line) {
+    const std::lock_guard lock(ReportedMutex());
+    WriteProblemLine(line);
+}
 
 void ReportProblemOnce(std::string_view cause, std::string_view line) {
     const std::lock_guard lock(ReportedMutex());
-    if (!Reported().emplace(cause).second) {
-        return;
+    if (Reported().emplace(cause).second) {
+        WriteProblemLine(line);
     }
-    std::fprintf(stderr, "veltaro: %.*s\n", static_cast<int>(line.size()), line.data());
-    std::fflush(stderr);
 }
 
 void ForgetProblem(std::string_view cause) {

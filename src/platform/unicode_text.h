@@ -9,9 +9,10 @@ namespace veltaro {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-// The code point of the shortest-form UTF-8 sequence at `pos` of `text` (pos < size), moving
-// `pos` past it; nothing for an invalid, overlong, surrogate or out-of-range sequence, with `pos`
-// moved past its first byte only.
+// The program's one UTF-8 decoder (settings, XML text, terminal columns). The code point of the
+// shortest-form UTF-8 sequence at `pos` of `text` (pos < size), moving `pos` past it; nothing for
+// an invalid, overlong, surrogate or out-of-range sequence, with `pos` moved past its first byte
+// only, so that a reader that goes on puts kReplacementCharacter for each byte it could not take.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 
 // The code point at `pos` of UTF-16 `units` (pos < size), moving `pos` past it; nothing for a

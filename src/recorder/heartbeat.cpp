@@ -23,39 +23,73 @@ public:
           beatsPerRetry_(setup.wait.count() > 0 ? std::max<long long>(1, setup.retry / setup.wait)
                                                 : 1) {}
 
-    void Beat(std::uint64_t tickMs, std::uint64_t asleepMs, int which) {
-        Advance(tickMs, asleepMs);
+    struct Reading {
+        std::uint64_t tickMs = 0;
+        std::uint64_t asleepMs = 0;
+    };
+    Reading Read() const { return {clock_.TickMs(), clock_.AsleepMs()}; }
+
+    // Writes the next file in turn.
+    void Beat(const Reading& reading) {
+        Advance(reading);
         RetryWaitingRunsNowAndThen();
         if (!earlierRuns_.heldInHeartbeat) {
             // A file that can't be written now is tried again on the next beat.
             // The state first, so that the record never goes without it.
-            WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, which), state_);
-            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_));
+            WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, next_), state_);
+            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, next_), SnapshotOf(currentRun_));
         }
+        next_ = 3 - next_;
     }
 
-    // An end the program announced goes to the file after `lastWritten` with the exact run time,
-    // flushed: the other file keeps the beat before should power fail during this write.
-    void WriteAnnouncedEnd(int lastWritten) {
-        const RunEnd end = setup_.announcedEnd ? setup_.announcedEnd->load() : RunEnd::Unclean;
-        if (end == RunEnd::Unclean || earlierRuns_.heldInHeartbeat) {
-            return;
+    // Waits one beat's time. A state asked for meanwhile is written at once and ends the wait,
+    // `sampled` then being its moment. True when the exit is signalled.
+    bool Wait(ExitSignal& exitSignal, Reading& sampled) {
+        StateWriteRequest* request = setup_.writeNow;
+        const auto asked = [request] { return request && request->Pending(); };
+        if (exitSignal.WaitFor(setup_.wait, asked)) {
+            return true;
         }
-        const std::uint64_t tick = clock_.TickMs();
-        Advance(tick, clock_.AsleepMs());
-        state_.end = end;
-        const int which = 3 - lastWritten;
-        WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, which), state_, true);
-        WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, which), SnapshotOf(currentRun_), true);
+        if (const std::optional<RunEnd> end = request ? request->Pending() : std::nullopt) {
+            sampled = Read();
+            request->Answer(WriteFlushed(*end, sampled));
+        }
+        return false;
+    }
+
+    // An end the program announced goes to the next file with the exact run time, flushed.
+    void WriteAnnouncedEnd() {
+        const RunEnd end = setup_.announcedEnd ? setup_.announcedEnd->load() : RunEnd::Unclean;
+        if (end != RunEnd::Unclean) {
+            WriteFlushed(end, Read());
+        }
     }
 
 private:
-    void Advance(std::uint64_t tickMs, std::uint64_t asleepMs) {
-        const auto durationMs = static_cast<std::int64_t>(tickMs);
+    void Advance(const Reading& reading) {
+        const auto durationMs = static_cast<std::int64_t>(reading.tickMs);
         StoreDurationMs(currentRun_, durationMs);
         state_.startTime = currentRun_.startTime;
         state_.bootTag = currentRun_.bootTag;
-        state_ = AdvanceRunState(state_, durationMs, static_cast<std::int64_t>(asleepMs));
+        state_ = AdvanceRunState(state_, durationMs, static_cast<std::int64_t>(reading.asleepMs));
+    }
+
+    // The state at `reading` with `end` (Unclean: the live state) into the next file, flushed:
+    // the other file keeps the beat before should power fail during this write.
+    bool WriteFlushed(RunEnd end, const Reading& reading) {
+        if (earlierRuns_.heldInHeartbeat) {
+            return false;
+        }
+        Advance(reading);
+        if (end != RunEnd::Unclean) {
+            state_.end = end;
+        }
+        const bool written =
+            WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, next_), state_, true) &&
+            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, next_), SnapshotOf(currentRun_),
+                                 true);
+        next_ = 3 - next_;
+        return written;
     }
 
     void RetryWaitingRunsNowAndThen() {
@@ -80,6 +114,7 @@ private:
     RunState state_;
     const long long beatsPerRetry_;
     long long beatsSinceRetry_ = 0;
+    int next_ = 1;
 };
 
 }  // namespace
@@ -88,20 +123,17 @@ int HeartbeatThread(RunRecord& currentRun, const Clock& clock, ExitSignal& exitS
                     const HeartbeatSetup& setup) {
     Heartbeat heartbeat(currentRun, clock, setup);
     for (;;) {
-        const std::uint64_t sampled = clock.TickMs();
-        const std::uint64_t asleep = clock.AsleepMs();
-        // An exit during this wait still leaves the latest state in the first file.
-        exitSignal.WaitFor(setup.wait);
-        heartbeat.Beat(sampled, asleep, 1);
-        if (exitSignal.WaitFor(setup.wait)) {
-            heartbeat.WriteAnnouncedEnd(1);
+        auto sampled = heartbeat.Read();
+        // An exit during this wait still leaves the latest state in the next file.
+        const bool exiting = heartbeat.Wait(exitSignal, sampled);
+        heartbeat.Beat(sampled);
+        if (exiting || heartbeat.Wait(exitSignal, sampled)) {
+            heartbeat.WriteAnnouncedEnd();
             return 0;
         }
-        // The boot clock first, as for the first file: the order of arguments is unspecified.
-        const std::uint64_t tick = clock.TickMs();
-        heartbeat.Beat(tick, clock.AsleepMs(), 2);
+        heartbeat.Beat(heartbeat.Read());
         if (exitSignal.IsSet()) {
-            heartbeat.WriteAnnouncedEnd(2);
+            heartbeat.WriteAnnouncedEnd();
             return 0;
         }
     }

@@ -10,6 +10,7 @@
 #include "recorder/run_log.h"
 #include "recorder/run_record.h"
 #include "recorder/run_state.h"
+#include "recorder/state_write_request.h"
 
 namespace veltaro {
 
@@ -36,6 +37,9 @@ struct HeartbeatSetup {
     // writes this end with the exact run time, flushed. Left Unclean (or absent), the files keep
     // the last beat and the run counts as ended uncleanly.
     const std::atomic<RunEnd>* announcedEnd = nullptr;
+    // Requests to write the state at once (before a suspend or a shutdown), woken through the
+    // exit signal; none when absent. A Shutdown asked for stays the end of every later beat.
+    StateWriteRequest* writeNow = nullptr;
 };
 
 // The heartbeat thread's procedure: keeps the run time of `currentRun` up to date and writes the
@@ -43,7 +47,9 @@ struct HeartbeatSetup {
 // Returns 0. Writing two files means a power loss during one write still leaves the other whole.
 // Each beat also carries the run's state (time asleep, suspends, end) after the record.
 // Earlier runs and states that wait for the log and the run-state file are tried again every
-// `retry`; while the files are the only place of one, they are not written.
+// `retry`; while the files are the only place of one, they are not written. A state asked for
+// through `setup.writeNow` goes at once to the file the next beat would take, flushed, and ends
+// the wait.
 int HeartbeatThread(RunRecord& currentRun, const Clock& clock, ExitSignal& exitSignal,
                     const HeartbeatSetup& setup);
 

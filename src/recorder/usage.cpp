@@ -152,7 +152,7 @@ std::vector<UsageBucket> UsageTimeline::ByPeriod(UsagePeriod period, int count,
     if (count <= 0) {
         return {};
     }
-    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(nowSeconds)));
+    const LocalDate today = DateOf(LocalDateTimeAt(nowSeconds));
     const LocalDate last = FirstDayOfPeriod(today, period);
     std::vector<UsageBucket> buckets(static_cast<std::size_t>(count));
     std::vector<std::int64_t> bounds(static_cast<std::size_t>(count) + 1);

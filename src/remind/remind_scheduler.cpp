@@ -156,7 +156,7 @@ bool RemindScheduler::Cycle() {
         reminders = reminders_;
         jump = std::exchange(jump_, std::nullopt);
     }
-    const LocalDateTime now = LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()));
+    const LocalDateTime now = LocalNow(clock_);
     delivered_.ForgetBefore(AddDays(DateOf(now), -2));
     DueQueue queue(reminders, now, delivered_, jump);
     armed_ = queue.size();

@@ -25,8 +25,7 @@ std::optional<WallClockJump> ForwardJumpSince(const ZoneMark& mark, std::int64_t
     const std::time_t oldWall = static_cast<std::time_t>(nowSeconds + mark.offset);
     std::tm oldTm{};
     ::gmtime_r(&oldWall, &oldTm);
-    const WallClockJump jump{LocalDateTimeFromTm(oldTm),
-                             LocalDateTimeFromTm(LocalTime(nowSeconds))};
+    const WallClockJump jump{LocalDateTimeFromTm(oldTm), LocalDateTimeAt(nowSeconds)};
     if (jump.to <= jump.from) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/keep_aside.h"
+#include "platform/problem_report.h"
 #include "platform/regular_file.h"
 #include "xml/xml_document.h"
 
@@ -94,10 +95,10 @@ std::string DataDocumentLoadReport(const std::filesystem::path& file,
     return {};
 }
 
-void ReportDataDocumentLoad(std::ostream& err, const std::filesystem::path& file,
+void ReportDataDocumentLoad(const std::filesystem::path& file,
                             const DataDocumentLoadResult& result) {
     if (const std::string report = DataDocumentLoadReport(file, result); !report.empty()) {
-        err << "Veltaro: " << report << '\n' << std::flush;
+        ReportProblem(report);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -67,8 +66,8 @@ DataDocumentLoadResult LoadDataDocument(CTessvarXmlParse& root, const std::files
 std::string DataDocumentLoadReport(const std::filesystem::path& file,
                                    const DataDocumentLoadResult& result);
 
-// The same line, prefixed "Veltaro: " and ended, on `err`; nothing when there is nothing to tell.
-void ReportDataDocumentLoad(std::ostream& err, const std::filesystem::path& file,
+// The same line through ReportProblem; nothing when there is nothing to tell.
+void ReportDataDocumentLoad(const std::filesystem::path& file,
                             const DataDocumentLoadResult& result);
 
 }  // namespace veltaro

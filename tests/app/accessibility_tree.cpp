@@ -7,6 +7,8 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace veltaro::testing {
 namespace {
@@ -45,11 +47,28 @@ QString NameOf(QDBusConnection& bus, const QString& service, const QString& path
 }  // namespace
 
 bool AccessibilityTree::Connect() {
-    QDBusConnection session = QDBusConnection::sessionBus();
-    const QDBusMessage reply =
-        Call(session, QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-             QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"), {}, kBusStartTimeoutMs);
-    const QString address = FirstResult(reply).toString();
+    return ConnectThrough(QDBusConnection::sessionBus(), kBusStartTimeoutMs);
+}
+
+bool AccessibilityTree::Connect(const QString& sessionBusAddress, int timeoutMs) {
+    return ConnectThrough(
+        QDBusConnection::connectToBus(sessionBusAddress, QStringLiteral("accessibility-session")),
+        timeoutMs);
+}
+
+bool AccessibilityTree::ConnectThrough(QDBusConnection session, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    QString address;
+    while (address.isEmpty() && !waited.hasExpired(timeoutMs)) {
+        const QDBusMessage reply =
+            Call(session, QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                 QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"), {}, timeoutMs);
+        address = FirstResult(reply).toString();
+        if (address.isEmpty()) {
+            QThread::msleep(50);
+        }
+    }
     if (address.isEmpty()) {
         return false;
     }
@@ -128,6 +147,13 @@ bool AccessibilityTree::Press(const AccessibleElement& element) {
     return FirstResult(Call(*bus_, element.service, element.path,
                             QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"),
                             {0}))
+        .toBool();
+}
+
+bool AccessibilityTree::Focus(const AccessibleElement& element) {
+    return FirstResult(Call(*bus_, element.service, element.path,
+                            QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"),
+                            {}))
         .toBool();
 }
 

@@ -25,6 +25,9 @@ class AccessibilityTree {
 public:
     // Starts or finds the accessibility bus; false when the session has none.
     bool Connect();
+    // The same on the session bus at `sessionBusAddress`, waiting up to `timeoutMs` for a bus
+    // launcher that is still starting.
+    bool Connect(const QString& sessionBusAddress, int timeoutMs);
 
     // The elements of the application called `applicationName`, depth first; empty when it is
     // not on the bus (yet).
@@ -34,10 +37,13 @@ public:
                                           const QString& name);
     // Carries out the element's first action (a button's press).
     bool Press(const AccessibleElement& element);
+    // Gives the element the keyboard focus.
+    bool Focus(const AccessibleElement& element);
     // Where the element is on the screen.
     QRect ScreenExtents(const AccessibleElement& element);
 
 private:
+    bool ConnectThrough(QDBusConnection session, int timeoutMs);
     void Collect(const QString& service, const QString& path,
                  std::vector<AccessibleElement>& elements);
     std::optional<QString> ServiceOf(const QString& applicationName);

@@ -264,7 +264,7 @@ TEST_F(CalendarProgramTest, AScreenReaderReadsTheMonthAsATable) {
     EXPECT_EQ(headers, (QStringList{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
                                     "Saturday", "Sunday"}));
     // The window opens on today; its cell reads the day and is the one selected.
-    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(std::time(nullptr))));
+    const LocalDate today = DateOf(LocalDateTimeAt(std::time(nullptr)));
     const int firstColumn = IsoWeekday({today.year, today.month, 1});
     const int index = today.day + firstColumn - 2;
     const AtspiObject todayCell = reader.CellAt(*table, index / 7, index % 7);
@@ -289,7 +289,7 @@ TEST_F(CalendarProgramTest, TheChineseInterfaceTitlesTheWindowInChinese) {
 TEST_F(CalendarProgramTest, TodaysPagesOpenInTheDefaultBrowserInTheCurrentLanguage) {
     const pid_t pid = StartProgram(4);
     const fs::path socket = InstanceSocketPath(sandbox.RuntimeDir(), pid);
-    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(std::time(nullptr))));
+    const LocalDate today = DateOf(LocalDateTimeAt(std::time(nullptr)));
     ASSERT_EQ(SendInstanceCommand(socket, kCommandHistoryToday, std::chrono::seconds(5)),
               SendOutcome::Answered);
     ASSERT_EQ(SendInstanceCommand(socket, kCommandHolidayToday, std::chrono::seconds(5)),
@@ -299,7 +299,7 @@ TEST_F(CalendarProgramTest, TodaysPagesOpenInTheDefaultBrowserInTheCurrentLangua
     // read again should it have turned meanwhile.
     std::vector<std::string> opened = testing::LinesOf(openedLog);
     std::sort(opened.begin(), opened.end());
-    const LocalDate now = DateOf(LocalDateTimeFromTm(LocalTime(std::time(nullptr))));
+    const LocalDate now = DateOf(LocalDateTimeAt(std::time(nullptr)));
     std::vector<std::vector<std::string>> expected;
     for (const LocalDate& day : {today, now}) {
         expected.push_back({HistoryPageAddress(day.year, day.month, day.day, 4),

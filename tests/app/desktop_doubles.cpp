@@ -139,6 +139,17 @@ std::unique_ptr<ChildProcess> StartDbusMock(const std::string& address, bool sys
             (systemBus ? "DBUS_SYSTEM_BUS_ADDRESS=" : "DBUS_SESSION_BUS_ADDRESS=") + address});
 }
 
+bool Eventually(const std::function<bool()>& condition, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
 bool WaitForService(QDBusConnection& bus, const QString& service) {
     for (int wait = 0; wait < 1000; ++wait) {
         if (bus.interface()->isServiceRegistered(service)) {
@@ -147,6 +158,27 @@ bool WaitForService(QDBusConnection& bus, const QString& service) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+std::unique_ptr<ChildProcess> StartSystemdDouble(const std::string& address, QDBusConnection& bus,
+                                                 const std::filesystem::path& log) {
+    auto systemd = StartDbusMock(address, true, "systemd", log);
+    WaitForService(bus, QStringLiteral("org.freedesktop.systemd1"));
+    return systemd;
+}
+
+bool SetSystemdState(QDBusConnection& bus, const QString& state) {
+    const auto call = [&](const QString& interface, const QString& method) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.systemd1"), QStringLiteral("/org/freedesktop/systemd1"),
+            interface, method);
+        message << QStringLiteral("org.freedesktop.systemd1.Manager")
+                << QStringLiteral("SystemState") << QVariant::fromValue(QDBusVariant(state));
+        return bus.call(message).type() == QDBusMessage::ReplyMessage;
+    };
+    // Set fails while the property is not there yet.
+    return call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set")) ||
+           call(QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddProperty"));
 }
 
 const MenuNode* MenuNode::Find(const QString& label) const {

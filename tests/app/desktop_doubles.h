@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ private:
     std::string name_;
     std::unique_ptr<ChildProcess> server_;
 };
+
+// Checks `condition` every 100 ms until it holds (true) or `timeoutMs` has passed (false).
+bool Eventually(const std::function<bool()>& condition, int timeoutMs = 15000);
 
 // What a shell command printed; empty when it failed.
 std::string CommandOutput(const std::string& command);
@@ -51,6 +55,11 @@ std::unique_ptr<ChildProcess> StartDbusMock(const std::string& address, bool sys
                                             const std::string& templateName,
                                             const std::filesystem::path& log);
 bool WaitForService(QDBusConnection& bus, const QString& service);
+// python3-dbusmock's systemd template on the bus at `address` (reached through `bus`), once it
+// answers; and its SystemState property ("running", "stopping"...), which the template lacks.
+std::unique_ptr<ChildProcess> StartSystemdDouble(const std::string& address, QDBusConnection& bus,
+                                                 const std::filesystem::path& log);
+bool SetSystemdState(QDBusConnection& bus, const QString& state);
 
 // One entry of a dbusmenu layout.
 struct MenuNode {

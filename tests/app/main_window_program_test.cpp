@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 #include "accessibility_tree.h"
 #include "desktop_doubles.h"
@@ -23,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::AccessibilityTree;
 using testing::CommandOutput;
+using testing::Eventually;
 using testing::LocalSeconds;
 using testing::ProgramSandbox;
 using testing::RunStartedAt;
@@ -35,18 +33,6 @@ const QString kLabel = QStringLiteral("label");
 int argc = 1;
 char name[] = "main_window_program_test";
 char* argv[] = {name, nullptr};
-
-bool Eventually(const std::function<bool()>& condition, int timeoutMs = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QThread::msleep(100);
-    }
-    return true;
-}
 
 class MainWindowProgramTest : public ::testing::Test {
 protected:

@@ -40,13 +40,12 @@ ProgramSandbox::~ProgramSandbox() {
 }
 
 pid_t ProgramSandbox::Start(const std::vector<std::string>& changes) {
-    std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + configHome_.string(),
-                                            "XDG_DATA_HOME=" + dataHome_.string(),
-                                            "XDG_RUNTIME_DIR=" + runtimeDir_.string(),
-                                            "HOME=" + root_.Path().string(),
-                                            "QT_QPA_PLATFORM=offscreen",
-                                            "TZ=Asia/Shanghai",
-                                            "LC_ALL=C.UTF-8"};
+    std::vector<std::string> environment = {
+        "XDG_CONFIG_HOME=" + configHome_.string(), "XDG_DATA_HOME=" + dataHome_.string(),
+        "XDG_RUNTIME_DIR=" + runtimeDir_.string(), "HOME=" + root_.Path().string(),
+        "QT_QPA_PLATFORM=offscreen", "TZ=Asia/Shanghai", "LC_ALL=C.UTF-8",
+        // Never the machine's logind: a test hands its double.
+        "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (root_.Path() / "no-system-bus").string()};
     if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
         environment.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + bus);
     }

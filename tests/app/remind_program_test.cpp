@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <thread>
 
+#include "accessibility_tree.h"
 #include "desktop_doubles.h"
 #include "platform/clock.h"
 #include "platform/instance_channel.h"
@@ -21,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::AccessibilityTree;
+using testing::AccessibleElement;
 using testing::ChildProcess;
 using testing::PrivateBus;
 using testing::PrivateDisplay;
@@ -33,6 +36,7 @@ char* argv[] = {name, nullptr};
 
 const QString kSystemConnection = QStringLiteral("remind-test-system");
 const std::string kAlertTitle = "^Remind Active - Veltaro$";
+const QString kApplication = QStringLiteral("Veltaro");
 
 class RemindProgramTest : public ::testing::Test {
 protected:
@@ -61,12 +65,13 @@ protected:
                                "</DateType><WeeklyType></WeeklyType></RemindList></Quorvane>");
     }
 
-    pid_t StartProgram(int alertTickMs) {
-        const pid_t pid =
-            sandbox.Start({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.Name(),
-                           "DBUS_SESSION_BUS_ADDRESS=" + sessionBus.Address(),
-                           "DBUS_SYSTEM_BUS_ADDRESS=" + systemBus.Address(),
-                           "VELTARO_TEST_ALERT_TICK_MS=" + std::to_string(alertTickMs)});
+    pid_t StartProgram(int alertTickMs, std::vector<std::string> environment = {}) {
+        environment.insert(environment.end(),
+                           {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.Name(),
+                            "DBUS_SESSION_BUS_ADDRESS=" + sessionBus.Address(),
+                            "DBUS_SYSTEM_BUS_ADDRESS=" + systemBus.Address(),
+                            "VELTARO_TEST_ALERT_TICK_MS=" + std::to_string(alertTickMs)});
+        const pid_t pid = sandbox.Start(environment);
         EXPECT_TRUE(sandbox.WaitUntilRunning(pid));
         return pid;
     }
@@ -82,12 +87,21 @@ protected:
         return false;
     }
 
-    // The logind calls made so far, without signals and session lookups.
+    // Waits up to 10 s for a call of LogindCalls.
+    bool WaitForLogindCall() {
+        for (int wait = 0; wait < 100 && LogindCalls().empty(); ++wait) {
+            std::this_thread::sleep_for(100ms);
+        }
+        return !LogindCalls().empty();
+    }
+
+    // The logind calls made so far, without signals, session lookups and the delay lock.
     std::vector<std::string> LogindCalls() {
         std::vector<std::string> calls;
         for (const std::string& line : testing::LinesOf(logindLog)) {
             const std::string call = line.substr(line.find(' ') + 1);
-            if (!call.starts_with("emit ") && !call.starts_with("GetSession")) {
+            if (!call.starts_with("emit ") && !call.starts_with("GetSession") &&
+                !call.starts_with("Inhibit ")) {
                 calls.push_back(call);
             }
         }
@@ -104,40 +118,69 @@ protected:
     ProgramSandbox sandbox;
 };
 
-// As a user does it: the editor from the menu's command, New Plan, a time a few seconds ahead
-// typed into the time picker, Standby, Save. The editor saves the file and re-arms the
-// scheduler; the plan alerts above the editor, and its countdown runs out into Standby.
+// As a user does it, each control found by the name a screen reader reads (the accessibility
+// tree of the test's own session bus): the editor from the menu's command, New Plan, a time a few
+// seconds ahead typed into the time picker, Standby typed into the opened action list, Save. The
+// editor saves the file and re-arms the scheduler; the plan alerts above the editor, and its
+// countdown runs out into Standby.
 TEST_F(RemindProgramTest, APlanSavedInTheEditorAlertsAndItsActionRunsWhenTheCountdownRunsOut) {
-    const pid_t pid = StartProgram(40);
+    const ChildProcess accessibilityBus(
+        {"/usr/libexec/at-spi-bus-launcher"},
+        {"DBUS_SESSION_BUS_ADDRESS=" + sessionBus.Address(), "DISPLAY=" + display.Name()});
+    AccessibilityTree accessibility;
+    ASSERT_TRUE(accessibility.Connect(QString::fromStdString(sessionBus.Address()), 20000))
+        << "no accessibility bus on the test's session bus";
+    const pid_t pid = StartProgram(40, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"});
     const fs::path socket = InstanceSocketPath(sandbox.RuntimeDir(), pid);
     ASSERT_EQ(SendInstanceCommand(socket, kCommandRemindPlan, 5s), SendOutcome::Answered);
     ASSERT_TRUE(testing::WaitForVisibleWindows(display.Name(), pid, "^Remind Plan - Veltaro$"));
+    testing::RunXdotool(display.Name(),
+                        "search --onlyvisible --name '^Remind Plan - Veltaro$' windowfocus --sync");
+    // The showing and enabled control of this role and name, once the editor offers it.
+    const auto control = [&accessibility](const char* role, const char* name) {
+        std::optional<AccessibleElement> found;
+        testing::Eventually([&] {
+            found = accessibility.Find(kApplication, QString::fromLatin1(role),
+                                       QString::fromLatin1(name));
+            return found && found->enabled;
+        });
+        return found;
+    };
+
+    const std::optional<AccessibleElement> newPlan = control("push button", "New Plan");
+    ASSERT_TRUE(newPlan);
+    ASSERT_TRUE(accessibility.Press(*newPlan));
+    const std::optional<AccessibleElement> picker = control("spin box", "Set Time:");
+    ASSERT_TRUE(picker) << "the time picker is enabled for the new plan";
+    ASSERT_TRUE(accessibility.Focus(*picker));
     const std::tm due = LocalTime(SystemClock().NowSeconds() + 9);
     char time[16];
     std::snprintf(time, sizeof time, "%02d%02d%02d", due.tm_hour, due.tm_min, due.tm_sec);
-    // From the list, six tabs reach the picker's hour (Date, year, month, day, Lunar on the way);
-    // the picker moves on by itself as each field is typed; one tab more is the action list.
-    testing::RunXdotool(display.Name(),
-                        "search --onlyvisible --name '^Remind Plan - Veltaro$' windowfocus --sync");
-    std::this_thread::sleep_for(300ms);  // until the window has taken the focus
-    testing::RunXdotool(display.Name(), "key alt+n");
-    std::this_thread::sleep_for(300ms);  // the button's click comes after its press is shown
-    testing::RunXdotool(display.Name(), "key --delay 60 Tab Tab Tab Tab Tab Tab");
+    // The picker moves on from the hour by itself as each field is typed.
     testing::RunXdotool(display.Name(), "type --delay 60 " + std::string(time));
-    testing::RunXdotool(display.Name(), "key --delay 60 Tab Down Down Down Down Down Down alt+s");
+    const std::optional<AccessibleElement> actions = control("combo box", "Action");
+    ASSERT_TRUE(actions);
+    ASSERT_TRUE(accessibility.Press(*actions));  // its first action opens its list
+    ASSERT_TRUE(control("list", "")) << "the action list opens";
+    // The open list takes the item whose caption is typed, wherever it stands.
+    testing::RunXdotool(display.Name(), "type --delay 60 Standby");
+    testing::RunXdotool(display.Name(), "key Return");
+    const std::optional<AccessibleElement> save = control("push button", "Save");
+    ASSERT_TRUE(save);
+    ASSERT_TRUE(accessibility.Press(*save));
     const std::string plan =
         "Year=\"Any\" Month=\"Any\" Day=\"Any\" Action=\"6\" ID=\"0\" Hour=\"" +
         std::to_string(due.tm_hour) + "\" Minute=\"" + std::to_string(due.tm_min) + "\" Second=\"" +
         std::to_string(due.tm_sec) + "\"";
     std::string file;
-    for (int wait = 0; wait < 50 && file.find(plan) == std::string::npos; ++wait) {
-        std::this_thread::sleep_for(100ms);
+    testing::Eventually([&] {
         file = testing::ReadText(RemindFilePath(sandbox.ProgramFolder()));
-    }
+        return file.find(plan) != std::string::npos;
+    });
     EXPECT_NE(file.find(plan), std::string::npos) << file;
 
     EXPECT_TRUE(WaitForAlert(pid));
-    EXPECT_NE(testing::WaitForLine(logindLog, "", 0, 10s), "") << "no logind call came";
+    EXPECT_TRUE(WaitForLogindCall()) << "no logind call came";
     std::this_thread::sleep_for(1s);  // for any further call that should not come
     EXPECT_EQ(LogindCalls(), std::vector<std::string>{"Suspend False"});
     EXPECT_EQ(testing::VisibleWindows(display.Name(), pid, kAlertTitle), 0);

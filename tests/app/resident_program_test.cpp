@@ -141,7 +141,7 @@ TEST(ResidentProgram, DataFilesAreCreatedAndADamagedOneIsKeptAside) {
     ::kill(pid, SIGTERM);
     EXPECT_EQ(sandbox.WaitForExit(pid), 0);
     const std::string lines = err.Text();
-    EXPECT_EQ(CountOf(lines, "Veltaro: " + (folder / "RemindInfo.xml").string() +
+    EXPECT_EQ(CountOf(lines, "veltaro: " + (folder / "RemindInfo.xml").string() +
                                  " is damaged (not a well-formed XML document); kept aside as "),
               1u)
         << lines;
@@ -176,11 +176,11 @@ TEST(ResidentProgram, AnUnreadableDataFileIsLeftAsItIsAndReportedOnce) {
     EXPECT_EQ(sandbox.WaitForExit(pid), 0);
 
     const std::string lines = err.Text();
-    EXPECT_EQ(CountOf(lines, "Veltaro: cannot read " + (folder / "RemindInfo.xml").string() +
+    EXPECT_EQ(CountOf(lines, "veltaro: cannot read " + (folder / "RemindInfo.xml").string() +
                                  " (is a directory); running on the defaults"),
               1u)
         << lines;
-    EXPECT_EQ(CountOf(lines, "Veltaro: cannot read " + (folder / "Holiday.xml").string() +
+    EXPECT_EQ(CountOf(lines, "veltaro: cannot read " + (folder / "Holiday.xml").string() +
                                  " (is a symbolic link"),
               1u)
         << lines;

@@ -344,7 +344,9 @@ TEST_F(TrayProgramTest, PowerCommandsFromTheMenuMakeTheirLogindCalls) {
         const std::vector<std::string> lines = testing::LinesOf(logindLog);
         for (std::size_t index = logged; index < lines.size(); ++index) {
             const std::string call = lines[index].substr(lines[index].find(' ') + 1);
-            if (!call.starts_with("emit ") && !call.starts_with("GetSession ")) {
+            // The delay lock, taken at start, is no power call.
+            if (!call.starts_with("emit ") && !call.starts_with("GetSession ") &&
+                !call.starts_with("Inhibit ")) {
                 calls.push_back(call);
             }
         }

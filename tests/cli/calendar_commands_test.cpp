@@ -76,6 +76,11 @@ TEST(LunarCommand, WritesALineADay) {
         {{"lunar", "2100-02-08", "2100-02-08"}, "2100-02-08 2099 12 30 0 十二月三十\n"},
         {{"lunar", "2033-12-22"}, "2033-12-22 2033 11 1 1 闰十一月初一\n"},
         {{"lunar", "2000-02-04", "--lang", "en"}, "2000-02-04 1999 12 29 0 十二月廿九\n"},
+        // A value after "=", and "--" before the operands.
+        {{"lunar", "--lang=en", "2000-02-04"}, "2000-02-04 1999 12 29 0 十二月廿九\n"},
+        {{"lunar", "--", "2000-02-04"}, "2000-02-04 1999 12 29 0 十二月廿九\n"},
+        {{"lunar", "2000-02-04", "--lang=zh", "--", "2000-02-05"},
+         "2000-02-04 1999 12 29 0 十二月廿九\n2000-02-05 2000 1 1 0 正月初一\n"},
     };
     for (const auto& c : cases) {
         const CliResult result = RunCompanion(c.arguments);
@@ -492,6 +497,8 @@ TEST(CalendarCommands, RejectBadArgumentsWithOneLine) {
          "lunar: 2100-02-09 is outside the lunar calendar's 1900-01-31..2100-02-08"},
         {{"lunar", "2020-05-24", "2020-05-23"}, "lunar: 2020-05-23 is before 2020-05-24"},
         {{"lunar", "--names", "2020-05-24"}, "lunar: unknown argument '--names'"},
+        {{"lunar", "--", "--lang=en"}, "lunar: '--lang=en' is not a date (YYYY-MM-DD)"},
+        {{"lunar", "--lang=fr", "2020-05-24"}, "lunar: --lang needs zh or en, not 'fr'"},
         {{"terms"}, "terms: needs YEAR and at most one YEAR2"},
         {{"terms", "1899"}, "terms: '1899' is not a year from 1900 to 2100"},
         {{"terms", "2024", "2101"}, "terms: '2101' is not a year from 1900 to 2100"},

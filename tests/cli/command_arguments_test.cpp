@@ -90,11 +90,66 @@ TEST(ParseCommandArguments, ReadsWhatEachSubcommandTakesOrNamesTheFirstProblem) 
         {{"--csv", "extra"}, {.csv = true}, "error: unexpected argument 'extra'"},
         {{"plans", "--lang", "fr"}, {.now = true}, "error: unexpected argument 'plans'"},
         {{"-1"}, {}, "error: unexpected argument '-1'"},
+        // The syntax of getopt_long: "--name=value", unambiguous abbreviations, "--" before
+        // operands that read like options.
+        {{"--lang=zh", "--data-dir=/d"}, {}, "/d 4"},
+        {{"--data-dir=/a=b"}, {}, "/a=b 9"},
+        {{"--now=2024-02-10 08:30:00", "2024"},
+         kEveryOption,
+         "/default 9 now=2024-02-10T08:30:00 [2024]"},
+        {{"--", "--csv", "-1", "-x", "--"}, kEveryOption, "/default 9 [--csv] [-1] [-x] [--]"},
+        {{"2024", "--cells", "--", "--help"}, kEveryOption, "/default 9 cells [2024] [--help]"},
+        {{"--"}, {}, "/default 9"},
+        {{"--sched", "--he"}, kEveryOption, "/default 9 schedule help"},
+        {{"-hh"}, {}, "/default 9 help"},
+        {{"--lang="}, kEveryOption, "error: --lang needs zh or en, not ''"},
+        {{"--lang=fr"}, kEveryOption, "error: --lang needs zh or en, not 'fr'"},
+        {{"--data-dir="}, kEveryOption, "error: --data-dir needs a folder"},
+        {{"--now=2024-02-10"},
+         kEveryOption,
+         "error: --now needs \"YYYY-MM-DD HH:MM:SS\", not '2024-02-10'"},
+        {{"--csv=yes"}, kEveryOption, "error: --csv takes no value, not '--csv=yes'"},
+        {{"--help=1"}, {}, "error: --help takes no value, not '--help=1'"},
+        {{"--c"}, kEveryOption, "error: unknown argument '--c'"},  // --cells or --csv
+        {{"--csv"}, {.cells = true}, "error: unknown argument '--csv'"},
+        {{"-hx"}, {}, "error: unknown argument '-hx'"},
+        {{"--", "extra"}, {}, "error: unexpected argument 'extra'"},
+        {{"--lang", "en", "--"}, {.csv = true}, "/default 9"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Described(ParseCommandArguments(c.arguments, c.accepted, "/default", 9)),
                   c.expected)
             << ::testing::PrintToString(c.arguments);
+    }
+}
+
+// The years of ics: a second year only when a number follows, also after "--years=YEAR".
+TEST(ParseCommandArguments, TakesASecondYearOnlyWhenANumberFollows) {
+    const struct {
+        std::vector<std::string> arguments;
+        int firstYear, lastYear;
+        std::vector<std::string> operands;
+        const char* error;
+    } cases[] = {
+        {{"--years", "2024", "2026"}, 2024, 2026, {}, ""},
+        {{"--years=2024", "2026"}, 2024, 2026, {}, ""},
+        {{"--years", "2024", "--expand", "3"}, 2024, 2024, {}, ""},
+        {{"--years", "2024", "--", "2026"}, 2024, 2024, {"2026"}, ""},
+        {{"--years", "2026", "2024"}, 0, 0, {}, "--years 2024 is before 2026"},
+        {{"--years", "2024", "2101"},
+         0,
+         0,
+         {},
+         "--years needs YEAR [YEAR2] from 1900 to 2100, not '2101'"},
+        {{"--years"}, 0, 0, {}, "--years needs YEAR [YEAR2] from 1900 to 2100"},
+    };
+    for (const auto& c : cases) {
+        const CommandArguments parsed =
+            ParseCommandArguments(c.arguments, {.years = true, .operands = true}, "/d", 9);
+        EXPECT_EQ(parsed.error, c.error) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(parsed.firstYear, c.firstYear) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(parsed.lastYear, c.lastYear) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(parsed.operands, c.operands) << ::testing::PrintToString(c.arguments);
     }
 }
 

@@ -10,6 +10,10 @@
 #include <csignal>
 #include <string>
 
+#include "child_process.h"
+#include "desktop_doubles.h"
+#include "temp_folder.h"
+
 namespace veltaro {
 namespace {
 
@@ -67,7 +71,7 @@ TEST_F(SessionEndWatcherTest, LogindPrepareForShutdownRequestsTheEnd) {
     QDBusConnection logind =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-logind"));
     ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
-    ASSERT_TRUE(watcher.watchLogind(bus));
+    ASSERT_TRUE(watcher.watchSystem(bus));
     // The watcher learns the name's owner from the bus; let that answer arrive first.
     SpinFor(300);
     const auto announce = [&logind](bool starting) {
@@ -87,6 +91,41 @@ TEST_F(SessionEndWatcherTest, LogindPrepareForShutdownRequestsTheEnd) {
     EXPECT_EQ(order, "se");
     logind.unregisterService(QStringLiteral("org.freedesktop.login1"));
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
+}
+
+// A SIGTERM or SIGHUP while systemd is stopping the system is the shutdown's; any other is the
+// program's own end. systemd is python3-dbusmock's double on a private bus.
+TEST_F(SessionEndWatcherTest, ASignalWhileSystemdIsStoppingIsAShutdown) {
+    testing::TempFolder folder;
+    const testing::PrivateBus bus(folder.Path(), "system");
+    QDBusConnection system = QDBusConnection::connectToBus(QString::fromStdString(bus.Address()),
+                                                           QStringLiteral("systemd-test"));
+    const std::string log = folder.File("systemd.log");
+    ASSERT_TRUE(watcher.watchSystem(system));
+    struct Case {
+        const char* systemState;  // nullptr: no systemd on the bus
+        int signal;
+        const char* order;
+    };
+    std::unique_ptr<testing::ChildProcess> systemd;
+    for (const Case c : {Case{nullptr, SIGTERM, "e"}, Case{"stopping", SIGTERM, "se"},
+                         Case{"stopping", SIGHUP, "se"}, Case{"stopping", SIGINT, "e"},
+                         Case{"running", SIGTERM, "e"}}) {
+        if (c.systemState && !systemd) {
+            systemd = testing::StartSystemdDouble(bus.Address(), system, log);
+        }
+        if (c.systemState) {
+            ASSERT_TRUE(testing::SetSystemdState(system, QString::fromLatin1(c.systemState)));
+        }
+        order.clear();
+        const int before = requests;
+        std::raise(c.signal);
+        EXPECT_TRUE(SpinUntil(requests, before + 1));
+        EXPECT_EQ(order, c.order) << (c.systemState ? c.systemState : "no systemd") << ", signal "
+                                  << c.signal;
+    }
+    systemd.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("systemd-test"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "recorder/data_files.h"
 #include "recorder/record_file.h"
 #include "recorder/recorder_test_support.h"
 
@@ -106,6 +107,39 @@ TEST(HeartbeatTest, EndsAtOnceWhenTheExitWakesItsWait) {
     heartbeat.join();
 
     EXPECT_EQ(BeatsIn(folder.Path()), (Beats{1000, -1}));
+}
+
+// A state asked for goes at once to the next file with its moment, flushed; the beat after it
+// takes the other file; a Shutdown asked for stays the end. Unanswered, the request gives up at
+// its bound.
+TEST(HeartbeatTest, WritesTheStateAskedForAtOnceAndKeepsAShutdown) {
+    TempFolder folder;
+    ExitSignal exitSignal;
+    StateWriteRequest writeNow(exitSignal);
+    const ScriptedClock clock([](int) {});
+    RunRecord currentRun = kStartedRun;
+    HeartbeatSetup setup = SetupFor(folder.Path(), 24h);
+    setup.writeNow = &writeNow;
+    const auto stateIn = [&](int which) {
+        return ReadRunStateFile(RunStateBeatPath(folder.Path(), which)).value_or(RunState{});
+    };
+
+    std::thread heartbeat([&] { HeartbeatThread(currentRun, clock, exitSignal, setup); });
+    // Reading 1 is the first beat's sample; the request is reading 2.
+    EXPECT_TRUE(writeNow.WriteNow(RunEnd::Unclean, 5s));
+    EXPECT_EQ(stateIn(1).durationMs, 2000);
+    EXPECT_EQ(stateIn(1).end, RunEnd::Unclean);
+    // The beat of reading 2 went to the second file; this request, reading 3, to the first.
+    EXPECT_TRUE(writeNow.WriteNow(RunEnd::Shutdown, 5s));
+    EXPECT_EQ(stateIn(1).durationMs, 3000);
+    EXPECT_EQ(stateIn(1).end, RunEnd::Shutdown);
+    exitSignal.Set();
+    heartbeat.join();
+
+    // The beat after it, reading 4, went to the second file, still a shutdown.
+    EXPECT_EQ(stateIn(2).durationMs, 4000);
+    EXPECT_EQ(stateIn(2).end, RunEnd::Shutdown);
+    EXPECT_FALSE(writeNow.WriteNow(RunEnd::Unclean, 50ms));
 }
 
 TEST(HeartbeatTest, KeepsTheRunTimeCurrentWhenTheFilesCantBeWritten) {

@@ -35,7 +35,7 @@ inline bool Eventually(const std::function<bool()>& condition) {
 }
 
 inline DueReminder At(std::int64_t seconds, std::string message, int action = 1) {
-    return {LocalDateTimeFromTm(LocalTime(seconds)), action, std::move(message)};
+    return {LocalDateTimeAt(seconds), action, std::move(message)};
 }
 
 // Records what the scheduler delivers; the test decides when each alert closes.

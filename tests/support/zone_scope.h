@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace veltaro::testing {
@@ -11,19 +12,26 @@ namespace veltaro::testing {
 // in effect before back afterwards.
 class ZoneScope {
 public:
-    explicit ZoneScope(const char* zone) : previous_(std::getenv("TZ")) {
+    explicit ZoneScope(const char* zone) {
+        if (const char* previous = std::getenv("TZ")) {
+            previous_ = previous;
+        }
         ::setenv("TZ", zone, 1);
         ::tzset();
     }
     ~ZoneScope() {
-        ::setenv("TZ", previous_.c_str(), 1);
+        if (previous_) {
+            ::setenv("TZ", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
         ::tzset();
     }
     ZoneScope(const ZoneScope&) = delete;
     ZoneScope& operator=(const ZoneScope&) = delete;
 
 private:
-    std::string previous_;
+    std::optional<std::string> previous_;  // none when TZ was not set
 };
 
 }  // namespace veltaro::testing

@@ -190,10 +190,11 @@ TEST_F(DataDocument, UnreadableFileIsLeftAsItIsAndReportedWithItsReason) {
         }
         EXPECT_EQ(FolderEntries(folder.Path()),
                   (std::vector<std::string>{"RemindInfo.xml", "outside.xml"}));
-        std::ostringstream err;
-        ReportDataDocumentLoad(err, file, Load());
-        EXPECT_EQ(err.str(), "Veltaro: cannot read " + file.string() + " (" + c.reason +
-                                 "); running on the defaults, the file is left as it is\n");
+        ::testing::internal::CaptureStderr();
+        ReportDataDocumentLoad(file, Load());
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "veltaro: cannot read " + file.string() + " (" + c.reason +
+                      "); running on the defaults, the file is left as it is\n");
         std::filesystem::remove(file);
     }
     EXPECT_EQ(ReadText(outside), "<Quorvane><Mine/></Quorvane>");

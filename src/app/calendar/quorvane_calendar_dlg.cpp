@@ -40,7 +40,7 @@ QString FromStd(std::string_view text) {
 }
 
 LocalDate Today(const Clock& clock) {
-    return DateOf(LocalDateTimeFromTm(LocalTime(clock.NowSeconds())));
+    return DateOf(LocalNow(clock));
 }
 
 }  // namespace

@@ -310,10 +310,9 @@ void CQuorvaneRemindDlg::ShowWorkingDaysChoice() {
         box->setEnabled(weekly && !workingDays);
     }
     const std::string note =
-        workingDays ? MissingScheduleYearText(
-                          *officialSchedule_,
-                          DateOf(LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()))), language_)
-                    : std::string();
+        workingDays
+            ? MissingScheduleYearText(*officialSchedule_, DateOf(LocalNow(clock_)), language_)
+            : std::string();
     ScheduleNote->setText(FromStd(note));
     ScheduleNote->setVisible(!note.empty());
 }
@@ -468,7 +467,7 @@ void CQuorvaneRemindDlg::FillPlanList() {
 }
 
 void CQuorvaneRemindDlg::AddRow(const RemindPlan& plan) {
-    const LocalDateTime now = LocalDateTimeFromTm(LocalTime(clock_.NowSeconds()));
+    const LocalDateTime now = LocalNow(clock_);
     const RecentRemindTexts texts = RecentRemindText(plan, language_, now, *officialSchedule_);
     const bool weekly = plan.kind == RemindPlanKind::Weekly;
     auto* row =

@@ -10,7 +10,6 @@
 #include "app/remind/remind_info_dlg.h"
 #include "app/tool_window.h"
 #include "desktop/alert_notification.h"
-#include "desktop/logind.h"
 #include "platform/problem_report.h"
 #include "platform/wall_clock_timer.h"
 #include "remind/power_action.h"
@@ -60,7 +59,7 @@ void RemindHost::Start() {
         dayNotifier_ = new QSocketNotifier(dayTimer_.Descriptor(), QSocketNotifier::Read, this);
         connect(dayNotifier_, &QSocketNotifier::activated, this, &RemindHost::OnDayTimer);
     }
-    AimAtDayAfter(LocalDateTimeFromTm(LocalTime(setup_.clock.NowSeconds())));
+    AimAtDayAfter(LocalNow(setup_.clock));
 }
 
 void RemindHost::Stop() {
@@ -76,7 +75,7 @@ void RemindHost::Rebuild() {
 }
 
 void RemindHost::RebuildAsOf(std::int64_t nowSeconds) {
-    const LocalDateTime now = LocalDateTimeFromTm(LocalTime(nowSeconds));
+    const LocalDateTime now = LocalDateTimeAt(nowSeconds);
     setup_.schedule = BuildRemindSchedule(setup_.document, now, setup_.officialSchedule);
     scheduler_.Update(DueRemindersOf(setup_.schedule));
     AimAtDayAfter(now);
@@ -112,18 +111,6 @@ void RemindHost::SavePlansAndRebuild() {
     Rebuild();
 }
 
-bool RemindHost::WatchResume(const QDBusConnection& systemBus) {
-    auto* logind = new LogindManager(systemBus, this);
-    connect(logind, &LogindManager::PrepareForSleep, this, &RemindHost::onPrepareForSleep);
-    return systemBus.isConnected();
-}
-
-void RemindHost::onPrepareForSleep(bool starting) {
-    if (!starting) {
-        Rebuild();
-    }
-}
-
 // The action is started before the scheduler hears of the end, so that the next alert due comes
 // after it.
 void RemindHost::ShowAlert(const DueReminder& reminder) {
@@ -139,7 +126,7 @@ void RemindHost::ShowAlert(const DueReminder& reminder) {
         QDBusConnection::sessionBus(),
         {alert.windowTitle(), WithoutMnemonic(alert.ExecuteButton->text()),
          WithoutMnemonic(alert.CancelButton->text())});
-    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(setup_.clock.NowSeconds())));
+    const LocalDate today = DateOf(LocalNow(setup_.clock));
     const auto publish = [&](int count) {
         notification.Show(QString::fromStdString(AlertNotificationBody(
             today, reminder.time, reminder.action, reminder.message, count, setup_.language)));

@@ -50,17 +50,12 @@ public:
     // Rebuilds the schedule as of now and re-arms the scheduler; the next rebuild is due at the
     // next local midnight.
     void Rebuild();
-    // Follows logind's PrepareForSleep on `systemBus`: a resume rebuilds.
-    bool WatchResume(const QDBusConnection& systemBus);
     // The plan editor, modal; once at a time.
     void OpenEditor();
 
 signals:
     // The schedule was built again; an open editor shows the new occurrences.
     void scheduleRebuilt();
-
-private slots:
-    void onPrepareForSleep(bool starting);
 
 private:
     void ShowAlert(const DueReminder& reminder);

@@ -54,7 +54,7 @@ CQuorvaneRemindInfoDlg::CQuorvaneRemindInfoDlg(const DueReminder& reminder, int 
     PageBanner = new Banner(this);
     PageBanner->Navigate(RemindPageAddress(language), language);
     PageBanner->setAccessibleName(PageBanner->Address());
-    const LocalDate today = DateOf(LocalDateTimeFromTm(LocalTime(clock.NowSeconds())));
+    const LocalDate today = DateOf(LocalNow(clock));
     DateLine = CaptionedLabel(AlertDateLine(today, language), this);
     TimeLine = CaptionedLabel(AlertTimeLine(reminder.time, language), this);
     ActionLine = CaptionedLabel(AlertActionLine(reminder.action, language), this);
