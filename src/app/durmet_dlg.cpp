@@ -400,7 +400,8 @@ void CDurmetDlg::OpenUsageWindow() {
         return;
     }
     UsageWindowOpen = true;
-    CQuorvaneUsageDlg usage(RunLog, CurrentRun, clock_, app_.AppLanguage, ToolWindowParent());
+    CQuorvaneUsageDlg usage(RunLog, CurrentRun, clock_, app_.AppLanguage,
+                            {app_.DataFolder, standInFolder_}, ToolWindowParent());
     usage.exec();
     UsageWindowOpen = false;
 }
