@@ -1,5 +1,6 @@
-// The run log and heartbeat files as they may be found: any bytes. Every record is read, checked,
-// shown as the history shows it and counted into the usage figures.
+// The run log, heartbeat and run-state files as they may be found: any bytes. Every record is
+// read, checked, shown as the history shows it and counted into the usage figures, awake hours
+// from the states' sleep included.
 #include <unistd.h>
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "recorder/history_text.h"
 #include "recorder/record_file.h"
@@ -44,5 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const veltaro::UsageTimeline timeline(past, live);
     (void)timeline.ByPeriod(veltaro::UsagePeriod::kMonth, 12, 1'704'110'400);
     (void)veltaro::UsageSummaryLines(timeline.Summary(1'704'110'400), 9);
+
+    (void)veltaro::ReadRunStateFile(file);
+    const std::vector<veltaro::RunState> states = veltaro::ReadRunStates(file);
+    std::vector<veltaro::RunRecord> runsOfStates;
+    for (const veltaro::RunState& state : states) {
+        runsOfStates.push_back(veltaro::RunOfState(state));
+    }
+    const veltaro::UsageTimeline slept(
+        veltaro::PastRuns(veltaro::RunRecords(runsOfStates.begin(), runsOfStates.end())), live,
+        veltaro::RunStates(states));
+    for (const auto hours : {veltaro::UsageHours::kAwake, veltaro::UsageHours::kWithSleep}) {
+        (void)slept.ByPeriod(veltaro::UsagePeriod::kDay, 400, 1'704'110'400, hours);
+    }
     return 0;
 }

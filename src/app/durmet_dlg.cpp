@@ -391,7 +391,8 @@ void CDurmetDlg::OpenUsageWindow() {
         return;
     }
     UsageWindowOpen = true;
-    CQuorvaneUsageDlg usage(runLog_, *liveRun_, clock_, session_.Language(), ToolWindowParent());
+    CQuorvaneUsageDlg usage(runLog_, *liveRun_, clock_, session_.Language(),
+                            {session_.Folders().dataFolder, standInFolder_}, ToolWindowParent());
     usage.exec();
     UsageWindowOpen = false;
 }

@@ -289,6 +289,7 @@ std::span<const OptionRule> OptionRules() {
         {"json", false, &Set::json, &Args::json, nullptr},
         {"schedule", false, &Set::schedule, &Args::schedule, nullptr},
         {"summary", false, &Set::summary, &Args::summary, nullptr},
+        {"with-sleep", false, &Set::withSleep, &Args::withSleep, nullptr},
         {"days", true, &Set::periods, nullptr, &Reader::ReadPeriods},
         {"weeks", true, &Set::periods, nullptr, &Reader::ReadPeriods},
         {"months", true, &Set::periods, nullptr, &Reader::ReadPeriods},

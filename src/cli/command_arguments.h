@@ -19,6 +19,7 @@ struct CommandOptionSet {
     bool json = false;        // --json
     bool schedule = false;    // --schedule
     bool summary = false;     // --summary
+    bool withSleep = false;   // --with-sleep
     bool periods = false;     // --days N, --weeks N, --months N
     bool importFile = false;  // --import FILE
     bool years = false;       // --years YEAR [YEAR2], --expand N
@@ -36,6 +37,7 @@ struct CommandArguments {
     bool json = false;
     bool schedule = false;
     bool summary = false;
+    bool withSleep = false;
     // "days", "weeks" or "months" and how many of them; empty when not given.
     std::string periodUnit;
     int periodCount = 0;

@@ -23,12 +23,15 @@ int ReportUnreadable(std::string_view command, std::string_view problem, std::os
 
 std::optional<int> EndForErrorOrHelp(std::string_view command, std::string_view usage,
                                      const CommandArguments& parsed, std::ostream& out,
-                                     std::ostream& err) {
+                                     std::ostream& err, std::string_view details) {
     if (!parsed.error.empty()) {
         return ReportBadArguments(command, parsed.error, err);
     }
     if (parsed.help) {
         out << "usage: veltaro-cli " << command << ' ' << usage << '\n';
+        if (!details.empty()) {
+            out << details << '\n';
+        }
         return kExitDone;
     }
     return std::nullopt;

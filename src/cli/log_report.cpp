@@ -49,6 +49,8 @@ const char* CsvStatus(const RunSummary& run, bool liveRunNotRecorded) {
 struct RunSleep {
     std::optional<std::int64_t> awakeSeconds;
     std::optional<std::int64_t> asleepSeconds;
+    // Unknown also for states of the first version, which kept only the totals.
+    std::optional<std::int64_t> longestAwakeSeconds;
     std::uint32_t suspends = 0;
     const char* end = "unknown";
 };
@@ -62,6 +64,9 @@ RunSleep SleepOf(const RunSummary& run, const RunStates& states) {
         sleep.awakeSeconds = (run.record.durationMs - asleepMs) / 1000;
         sleep.asleepSeconds = asleepMs / 1000;
         sleep.suspends = state->suspends;
+        if (state->stretches) {
+            sleep.longestAwakeSeconds = state->stretches->longestMs / 1000;
+        }
     }
     return sleep;
 }
@@ -97,6 +102,8 @@ void AppendCsvRow(const RunSummary& run, const RunSleep& sleep, bool liveRunNotR
     AppendOptional(sleep.asleepSeconds, row);
     row += ',';
     row += sleep.end;
+    row += ',';
+    AppendOptional(sleep.longestAwakeSeconds, row);
     row += '\n';
 }
 
@@ -122,6 +129,7 @@ void AppendJsonRun(const RunSummary& run, const RunSleep& sleep, bool liveRunNot
         {"asleep_seconds", JsonOf(sleep.asleepSeconds)},
         {"suspends", sleep.awakeSeconds ? nlohmann::json(sleep.suspends) : nlohmann::json(nullptr)},
         {"end", sleep.end},
+        {"longest_awake_seconds", JsonOf(sleep.longestAwakeSeconds)},
     };
     text += run.ordinal > 1 ? ",\n  " : "  ";
     // Replaced, not thrown on: a damaged record's bytes never stop the report.
@@ -148,7 +156,7 @@ void WriteTextReport(const PastRuns& pastRuns, const RunRecord& liveRun, int lan
 void WriteCsvReport(const RunHistory& history, std::ostream& out) {
     const bool notRecorded = !history.liveRunNotRecorded.empty();
     out << "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status,awake_seconds,"
-           "asleep_seconds,end\n";
+           "asleep_seconds,end,longest_awake_seconds\n";
     ForEachRun(history.pastRuns, history.liveRun, out,
                [&](const RunSummary& run, std::string& row) {
                    AppendCsvRow(run, SleepOf(run, history.states), notRecorded, row);

@@ -31,9 +31,10 @@ void WriteTextReport(const PastRuns& pastRuns, const RunRecord& liveRun, int lan
 
 // A header, then one row per run with local times and the run's status (logged, pending,
 // damaged, live, or "not recorded" for a live run kept outside the data folder), then its awake
-// and asleep seconds and how it ended (shutdown, program_exit, unclean, unknown, running); the
-// live run's shutdown is empty, and so are the times of a damaged record and the sleep of a run
-// without a state.
+// and asleep seconds, how it ended (shutdown, program_exit, unclean, unknown, running) and its
+// longest stretch awake between suspends; the live run's shutdown is empty, and so are the times
+// of a damaged record, the sleep of a run without a state and the stretch of a state that did
+// not keep it.
 void WriteCsvReport(const RunHistory& history, std::ostream& out);
 // The same as a JSON array of objects, one per run, unknown values null.
 void WriteJsonReport(const RunHistory& history, std::ostream& out);

@@ -24,12 +24,13 @@ constexpr int kDefaultDays = 30;
 // "YYYY-MM-DD  123.4 h " before the bar.
 constexpr std::size_t kLineStart = 20;
 
-// A clock that shows a given wall-clock time; the uptime stays the real one.
+// A clock that shows a given wall-clock time; the uptime and the sleep stay the real ones.
 class ShownClock final : public Clock {
 public:
     ShownClock(const Clock& real, std::int64_t nowSeconds) : real_(real), now_(nowSeconds) {}
     std::int64_t NowSeconds() const override { return now_; }
     std::uint64_t TickMs() const override { return real_.TickMs(); }
+    std::uint64_t AsleepMs() const override { return real_.AsleepMs(); }
 
 private:
     const Clock& real_;
@@ -59,11 +60,11 @@ std::size_t TerminalColumns() {
 
 int RunUsageCommand(std::span<const std::string> arguments, const Clock& clock,
                     std::size_t barColumns, std::ostream& out, std::ostream& err) {
-    const CommandArguments parsed =
-        ParseCommandArguments(arguments, {.now = true, .csv = true, .periods = true},
-                              DefaultDataFolder(), DefaultLanguage());
+    const CommandArguments parsed = ParseCommandArguments(
+        arguments, {.now = true, .csv = true, .withSleep = true, .periods = true},
+        DefaultDataFolder(), DefaultLanguage());
     if (const std::optional<int> status =
-            EndForErrorOrHelp(kCommand, kUsageUsage, parsed, out, err)) {
+            EndForErrorOrHelp(kCommand, kUsageUsage, parsed, out, err, kUsageDetails)) {
         return *status;
     }
     const ShownClock shown(clock,
@@ -75,8 +76,9 @@ int RunUsageCommand(std::span<const std::string> arguments, const Clock& clock,
     }
     const int count = parsed.periodUnit.empty() ? kDefaultDays : parsed.periodCount;
     const std::vector<UsageBucket> buckets =
-        UsageTimeline(history.pastRuns, history.liveRun)
-            .ByPeriod(PeriodOf(parsed.periodUnit), count, shown.NowSeconds());
+        UsageTimeline(history.pastRuns, history.liveRun, history.states)
+            .ByPeriod(PeriodOf(parsed.periodUnit), count, shown.NowSeconds(),
+                      parsed.withSleep ? UsageHours::kWithSleep : UsageHours::kAwake);
     if (parsed.csv) {
         WriteUsageCsv(buckets, out);
     } else {

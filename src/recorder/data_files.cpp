@@ -54,4 +54,8 @@ std::filesystem::path PendingRunsPath(const std::filesystem::path& dataFolder) {
     return dataFolder / "pending.tm";
 }
 
+std::filesystem::path PendingStatesPath(const std::filesystem::path& dataFolder) {
+    return dataFolder / "pendingstate.tm";
+}
+
 }  // namespace veltaro

@@ -10,6 +10,8 @@ std::filesystem::path RunLogPath(const std::filesystem::path& dataFolder);
 // `which` is 1 or 2: the heartbeat writes the two files in turn.
 std::filesystem::path HeartbeatPath(const std::filesystem::path& dataFolder, int which);
 std::filesystem::path PendingRunsPath(const std::filesystem::path& dataFolder);
+// Beside pending.tm: the states (RunState) that the run-state file could not take yet.
+std::filesystem::path PendingStatesPath(const std::filesystem::path& dataFolder);
 // Written with heartbeat file `which`: the current run's sleep, suspends and end (RunState).
 std::filesystem::path RunStateBeatPath(const std::filesystem::path& dataFolder, int which);
 // Beside the log: each ended run's time asleep, suspends and kind of end (RunState).

@@ -47,9 +47,10 @@ struct HeartbeatSetup {
 // run into the two heartbeat files in turn, one file per `wait`, until `exitSignal` is set.
 // Returns 0. Writing two files means a power loss during one write still leaves the other whole.
 // Each beat also carries the run's state (time asleep, suspends, end) after the record.
-// Earlier runs that wait for the log are tried again every `retry`; while the files are the only
-// place of one, they are not written. A state asked for through `setup.writeNow` goes at once to
-// the file the next beat would take, flushed, and ends the wait.
+// Earlier runs and states that wait for the log and the run-state file are tried again every
+// `retry`; while the files are the only place of one, they are not written. A state asked for
+// through `setup.writeNow` goes at once to the file the next beat would take, flushed, and ends
+// the wait.
 int HeartbeatThread(LiveRun& currentRun, const Clock& clock, ExitSignal& exitSignal,
                     const HeartbeatSetup& setup);
 

@@ -200,6 +200,27 @@ AppendResult AppendSerialized(const std::filesystem::path& file, std::span<const
     return AppendWholeRecords(file, bytes, recordSize, nowSeconds);
 }
 
+// Makes `file` hold `records` as `serialize` gives them, atomically and flushed; removes it when
+// there are none.
+template <typename Record, typename Serialize>
+bool ReplacePendingFile(const std::filesystem::path& file, std::span<const Record> records,
+                        Serialize serialize) {
+    const FileAtPath present = LookAtFile(file);
+    if (present.failure && present.failure->fault != FileFault::kMissing) {
+        ReportIfLink(file, present.failure);
+        return false;
+    }
+    if (records.empty()) {
+        return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+    }
+    std::string content;
+    for (const Record& record : records) {
+        const auto bytes = serialize(record);
+        content.append(bytes.begin(), bytes.end());
+    }
+    return static_cast<bool>(ReplaceFileAtomically(file, content, kDataFileMode));
+}
+
 }  // namespace
 
 std::optional<RunRecord> ReadHeartbeatRecord(const std::filesystem::path& file) {
@@ -290,20 +311,11 @@ std::vector<RunRecord> ReadPendingRuns(const std::filesystem::path& file) {
 }
 
 bool WritePendingRuns(const std::filesystem::path& file, std::span<const RunRecord> runs) {
-    const FileAtPath present = LookAtFile(file);
-    if (present.failure && present.failure->fault != FileFault::kMissing) {
-        ReportIfLink(file, present.failure);
-        return false;
-    }
-    if (runs.empty()) {
-        return ::unlink(file.c_str()) == 0 || errno == ENOENT;
-    }
-    std::string content;
-    for (const RunRecord& run : runs) {
-        const RunRecordBytes bytes = SerializeRunRecord(run);
-        content.append(bytes.begin(), bytes.end());
-    }
-    return static_cast<bool>(ReplaceFileAtomically(file, content, kDataFileMode));
+    return ReplacePendingFile(file, runs, SerializeRunRecord);
+}
+
+bool WritePendingStates(const std::filesystem::path& file, std::span<const RunState> states) {
+    return ReplacePendingFile(file, states, SerializeRunState);
 }
 
 }  // namespace veltaro

@@ -66,5 +66,7 @@ AppendResult AppendRunStates(const std::filesystem::path& file, std::span<const 
 std::vector<RunRecord> ReadPendingRuns(const std::filesystem::path& file);
 // Replaces the file with `runs`, atomically and flushed; removes it when `runs` is empty.
 bool WritePendingRuns(const std::filesystem::path& file, std::span<const RunRecord> runs);
+// The same for the states that wait beside them (read back with ReadRunStates).
+bool WritePendingStates(const std::filesystem::path& file, std::span<const RunState> states);
 
 }  // namespace veltaro

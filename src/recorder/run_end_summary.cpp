@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/interface_language.h"
+#include "recorder/history_text.h"
 
 namespace veltaro {
 namespace {
@@ -11,6 +12,10 @@ namespace {
 void AddSleep(RunEndSummary& summary, const RunRecord& run, const RunState& state) {
     summary.knownMs += run.durationMs;
     summary.awakeMs += run.durationMs - std::min(state.asleepMs, run.durationMs);
+    if (state.stretches) {
+        summary.longestAwakeMs =
+            std::max(summary.longestAwakeMs.value_or(0), state.stretches->longestMs);
+    }
 }
 
 void CountEnd(RunEndSummary& summary, RunEnd end) {
@@ -67,6 +72,10 @@ std::vector<std::string> RunEndSummaryLines(const RunEndSummary& summary, int la
                     : "Awake: %.1f%% of the run time (runs with a known sleep)",
             100.0 * static_cast<double>(summary.awakeMs) / static_cast<double>(summary.knownMs));
         lines.emplace_back(awake);
+    }
+    if (summary.longestAwakeMs) {
+        lines.push_back((chinese ? "最长连续醒着时间：" : "Longest awake stretch: ") +
+                        SpanText(*summary.longestAwakeMs, language));
     }
     return lines;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct RunEndSummary {
     // Over the runs with a state, the live one included.
     std::int64_t awakeMs = 0;
     std::int64_t knownMs = 0;
+    // The longest stretch awake between suspends of any run whose state kept its stretches.
+    std::optional<std::int64_t> longestAwakeMs;
 };
 
 RunEndSummary SummarizeRunEnds(const PastRuns& pastRuns, const RunRecord& liveRun,

@@ -27,6 +27,20 @@ std::string NotRecordedReason(const std::filesystem::path& standInFolder,
 
 }  // namespace
 
+RunStates ReadKnownRunStates(const RecorderFolders& folders, const RunRecord& liveRun,
+                             std::uint64_t asleepMs) {
+    RunStates states(ReadRunStates(RunStatesPath(folders.data)));
+    for (const RunState& state : ReadWaitingStates(folders)) {
+        states.Add(state);
+    }
+    const std::vector<RunState> beats = ReadHeartbeatStates(folders.Places());
+    for (const RunState& state : beats) {
+        states.Add(state);
+    }
+    states.Add(CurrentRunState(liveRun, asleepMs, beats));
+    return states;
+}
+
 RunHistory ReadRunHistory(const std::filesystem::path& dataFolder, const Clock& clock,
                           std::uint32_t currentBootTag,
                           const std::filesystem::path& standInFolder) {
@@ -46,12 +60,7 @@ RunHistory ReadRunHistory(const std::filesystem::path& dataFolder, const Clock& 
         PlanMerge(std::span(log.records).last(checked), waiting, heartbeats, currentBootTag,
                   static_cast<std::uint64_t>(history.liveRun.durationMs));
     history.pastRuns = PastRuns(std::move(log.records), plan.runs);
-    history.states = RunStates(ReadRunStates(RunStatesPath(dataFolder)));
-    const std::vector<RunState> beats = ReadHeartbeatStates(folders.Places());
-    for (const RunState& state : beats) {
-        history.states.Add(state);
-    }
-    history.states.Add(CurrentRunState(history.liveRun, clock.AsleepMs(), beats));
+    history.states = ReadKnownRunStates(folders, history.liveRun, clock.AsleepMs());
     return history;
 }
 

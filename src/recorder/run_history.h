@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "recorder/past_runs.h"
+#include "recorder/run_log.h"
 #include "recorder/run_record.h"
 #include "recorder/run_state.h"
 
@@ -25,6 +26,12 @@ struct RunHistory {
     // Why the log could not be read; empty when it was read or does not exist yet.
     std::string error;
 };
+
+// The sleep and end of the runs that have them, as the files of `folders` hold them now (the
+// run-state file, the states waiting beside it and the heartbeat's), and `liveRun`'s so far, with
+// `asleepMs` the boot's sleep until now.
+RunStates ReadKnownRunStates(const RecorderFolders& folders, const RunRecord& liveRun,
+                             std::uint64_t asleepMs);
 
 // Reads the data folder and its stand-in (StandInFolder; empty for none).
 RunHistory ReadRunHistory(const std::filesystem::path& dataFolder, const Clock& clock,

@@ -33,48 +33,63 @@ MergeOutcome OutcomeOf(HeartbeatRun heartbeat) {
     return MergeOutcome::Appended;
 }
 
+bool ReplaceWaitingFile(const std::filesystem::path& file, std::span<const RunRecord> runs) {
+    return WritePendingRuns(file, runs);
+}
+
+bool ReplaceWaitingFile(const std::filesystem::path& file, std::span<const RunState> states) {
+    return WritePendingStates(file, states);
+}
+
 bool HoldsRun(std::span<const RunRecord> runs, const RunRecord& run) {
     return std::any_of(runs.begin(), runs.end(),
                        [&](const RunRecord& held) { return IsSameRun(held, run); });
 }
 
-// All of them reached the log.
-void ForgetWaitingRuns(const RecorderFolders& folders) {
+using WaitingFile = std::filesystem::path (*)(const std::filesystem::path& folder);
+
+// Removes the waiting file of each folder: all it held reached its home.
+void ForgetWaiting(const RecorderFolders& folders, WaitingFile waitingFile) {
     for (const std::filesystem::path& place : folders.Places()) {
-        if (LookAtFile(PendingRunsPath(place)).failure ==
-            FileFailure{FileFault::kMissing, ENOENT}) {
+        const std::filesystem::path file = waitingFile(place);
+        if (LookAtFile(file).failure == FileFailure{FileFault::kMissing, ENOENT}) {
             continue;
         }
-        WritePendingRuns(PendingRunsPath(place), {});
+        ReplaceWaitingFile(file, std::span<const RunRecord>{});  // nothing: the file goes
     }
 }
 
-// Keeps `runs` in the data folder's pending.tm, else in the stand-in's; false when neither took
-// them.
-bool WriteWaitingRuns(const RecorderFolders& folders, std::span<const RunRecord> runs) {
-    if (WritePendingRuns(PendingRunsPath(folders.data), runs)) {
+// Keeps `records` in the data folder's waiting file, else in the stand-in's; false when neither
+// took them.
+template <typename Record>
+bool WriteWaiting(const RecorderFolders& folders, WaitingFile waitingFile,
+                  std::span<const Record> records) {
+    const std::filesystem::path file = waitingFile(folders.data);
+    if (ReplaceWaitingFile(file, records)) {
         return true;
     }
-    if (folders.standIn.empty() || !EnsurePrivateFolder(folders.standIn) ||
-        !WritePendingRuns(PendingRunsPath(folders.standIn), runs)) {
+    const std::filesystem::path standIn =
+        folders.standIn.empty() ? std::filesystem::path{} : waitingFile(folders.standIn);
+    if (standIn.empty() || !EnsurePrivateFolder(folders.standIn) ||
+        !ReplaceWaitingFile(standIn, records)) {
         return false;
     }
-    ReportProblemOnce("pending-stand-in", "cannot write " + PendingRunsPath(folders.data).string() +
-                                              ": the runs wait in " +
-                                              PendingRunsPath(folders.standIn).string());
+    ReportProblemOnce(
+        "waiting-stand-in:" + file.filename().string(),
+        "cannot write " + file.string() + ": kept in " + standIn.string() + " instead");
     return true;
 }
 
 // The log could not take the runs: they wait in a pending.tm, or, when even that fails, the one
 // that only the heartbeat files hold stays there.
 SettledRuns KeepWaiting(const RecorderFolders& folders, const MergePlan& plan,
-                        const std::string& reason) {
+                        const std::string& reason, const SettledStates& states) {
     const std::filesystem::path log = RunLogPath(folders.data);
     ReportProblemOnce("append", "cannot append to " + log.string() + ": " + reason +
                                     "; the runs wait for it in pending.tm");
-    SettledRuns settled{OutcomeOf(plan.heartbeat), {}, plan.runs};
+    SettledRuns settled{OutcomeOf(plan.heartbeat), {}, plan.runs, states};
     const bool earlierRun = plan.heartbeat == HeartbeatRun::Earlier;
-    if (WriteWaitingRuns(folders, plan.runs)) {
+    if (WriteWaiting(folders, PendingRunsPath, std::span<const RunRecord>(plan.runs))) {
         ForgetProblem("pending");
         settled.outcome = earlierRun ? MergeOutcome::KeptPending : settled.outcome;
     } else {
@@ -202,63 +217,109 @@ std::vector<std::filesystem::path> RecorderFolders::Places() const {
     return places;
 }
 
-void SettleRunStates(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
-                     std::uint32_t currentBootTag, std::uint64_t tickNowMs,
-                     std::int64_t nowSeconds) {
-    const std::filesystem::path file = RunStatesPath(folders.data);
-    const std::vector<RunState> stored = ReadRunStates(file);
-    std::vector<RunState> settled;
-    for (const RunState& state : ReadHeartbeatStates(folders.Places())) {
-        const RunRecord run{state.startTime, state.bootTag, state.durationMs};
-        const bool beatRun =
-            std::any_of(heartbeats.begin(), heartbeats.end(),
-                        [&](const RunRecord& beat) { return IsSameRun(beat, run); });
-        if (beatRun && IsEarlierRun(run, currentBootTag, tickNowMs) && !StateOfRun(stored, run)) {
-            settled.push_back(state);
+std::vector<RunState> ReadWaitingStates(const RecorderFolders& folders) {
+    std::vector<RunState> waiting;
+    for (const std::filesystem::path& place : folders.Places()) {
+        for (const RunState& state : ReadRunStates(PendingStatesPath(place))) {
+            if (!StateOfRun(waiting, RunOfState(state))) {
+                waiting.push_back(state);
+            }
         }
     }
-    if (settled.empty()) {
-        return;
+    return waiting;
+}
+
+namespace {
+
+// The states written with the heartbeat files for the earlier runs among `heartbeats`.
+std::vector<RunState> EarlierRunStates(const RecorderFolders& folders,
+                                       std::span<const RunRecord> heartbeats,
+                                       std::uint32_t currentBootTag, std::uint64_t tickNowMs) {
+    std::vector<RunState> earlier;
+    if (heartbeats.empty()) {
+        return earlier;
     }
-    const AppendResult appended = AppendRunStates(file, settled, nowSeconds);
-    if (appended.stored) {
+    for (const RunState& state : ReadHeartbeatStates(folders.Places())) {
+        const RunRecord run = RunOfState(state);
+        if (HoldsRun(heartbeats, run) && IsEarlierRun(run, currentBootTag, tickNowMs)) {
+            earlier.push_back(state);
+        }
+    }
+    return earlier;
+}
+
+}  // namespace
+
+SettledStates SettleRunStates(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
+                              std::uint32_t currentBootTag, std::uint64_t tickNowMs,
+                              std::int64_t nowSeconds) {
+    const std::filesystem::path file = RunStatesPath(folders.data);
+    const RunStates stored(ReadRunStates(file));
+    const std::vector<RunState> waiting = ReadWaitingStates(folders);
+    std::vector<RunState> unsettled;
+    bool onlyInHeartbeat = false;
+    const auto add = [&](const RunState& state, bool fromHeartbeat) {
+        const RunRecord run = RunOfState(state);
+        if (!stored.Find(run) && !StateOfRun(unsettled, run)) {
+            unsettled.push_back(state);
+            onlyInHeartbeat = onlyInHeartbeat || fromHeartbeat;
+        }
+    };
+    for (const RunState& state : waiting) {
+        add(state, false);
+    }
+    for (const RunState& state : EarlierRunStates(folders, heartbeats, currentBootTag, tickNowMs)) {
+        add(state, true);
+    }
+    if (!unsettled.empty()) {
+        const AppendResult appended = AppendRunStates(file, unsettled, nowSeconds);
+        if (!appended.stored) {
+            ReportProblemOnce("append-state", "cannot append to " + file.string() + ": " +
+                                                  appended.error +
+                                                  "; the states wait for it in pendingstate.tm");
+            if (WriteWaiting(folders, PendingStatesPath, std::span<const RunState>(unsettled))) {
+                return {true, false};
+            }
+            return {true, onlyInHeartbeat};
+        }
         ForgetProblem("append-state");
-    } else {
-        ReportProblemOnce("append-state", "cannot append to " + file.string() + ": " +
-                                              appended.error +
-                                              "; the sleep and end of the previous run are lost");
     }
+    // Appended and flushed first: a stop before this removal leaves states the file holds.
+    if (!waiting.empty()) {
+        ForgetWaiting(folders, PendingStatesPath);
+    }
+    return {};
 }
 
 SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
                               std::uint32_t currentBootTag, std::uint64_t tickNowMs,
                               std::int64_t nowSeconds) {
-    if (!heartbeats.empty()) {
+    const SettledStates states =
         SettleRunStates(folders, heartbeats, currentBootTag, tickNowMs, nowSeconds);
-    }
     const std::vector<RunRecord> waiting = ReadWaitingRuns(folders);
     const RunLogRead tail =
         ReadRunLogTail(RunLogPath(folders.data), waiting.size() + kStoredRunsChecked);
     const MergePlan plan = PlanMerge(tail.records, waiting, heartbeats, currentBootTag, tickNowMs);
     if (plan.runs.empty()) {
         if (!waiting.empty()) {
-            ForgetWaitingRuns(folders);  // all of them reached the log already
+            ForgetWaiting(folders, PendingRunsPath);  // all of them reached the log already
         }
-        return {OutcomeOf(plan.heartbeat), {}, {}};
+        return {OutcomeOf(plan.heartbeat), {}, {}, states};
     }
     const AppendResult appended = AppendRunRecords(RunLogPath(folders.data), plan.runs, nowSeconds);
     if (!appended.stored) {
-        return KeepWaiting(folders, plan, appended.error);
+        return KeepWaiting(folders, plan, appended.error, states);
     }
     ForgetProblem("append");
     // Appended and flushed first: a stop before this removal leaves runs that the log's end
     // already shows as stored.
-    ForgetWaitingRuns(folders);
-    return {OutcomeOf(plan.heartbeat), plan.runs, {}};
+    ForgetWaiting(folders, PendingRunsPath);
+    return {OutcomeOf(plan.heartbeat), plan.runs, {}, states};
 }
 
 EarlierRunsState StateOf(const SettledRuns& settled) {
-    return {!settled.unwritten.empty(), settled.outcome == MergeOutcome::NotStored};
+    return {!settled.unwritten.empty() || settled.states.waiting,
+            settled.outcome == MergeOutcome::NotStored || settled.states.heldInHeartbeat};
 }
 
 RunState CurrentRunState(const RunRecord& currentRun, std::uint64_t asleepMs,
@@ -303,7 +364,7 @@ LoadedRunLog LoadRunLog(const Clock& clock, std::uint32_t currentBootTag,
     loaded.merge = settled.outcome;
     loaded.earlierRuns = StateOf(settled);
     loaded.heartbeatFolder = dataFolder;
-    if (settled.outcome != MergeOutcome::NotStored) {
+    if (!loaded.earlierRuns.heldInHeartbeat) {
         // Until the heartbeat's first write the files would still hold the merged runs.
         HeartbeatPlace place =
             PlaceHeartbeat(folders, loaded.currentRun, loaded.runState, clock.NowSeconds());

@@ -23,11 +23,20 @@ enum class MergeOutcome {
     NotStored,      // nothing could take it: the heartbeat files keep it, and must not be rewritten
 };
 
+// The result of one attempt to bring the earlier runs' states into the run-state file.
+struct SettledStates {
+    bool waiting = false;  // states wait in a pendingstate.tm for the run-state file
+    // Not even that could be written: the states of earlier runs that only the heartbeat's files
+    // hold stay there, and those files must not be rewritten.
+    bool heldInHeartbeat = false;
+};
+
 // The result of one attempt to bring the earlier runs into the log.
 struct SettledRuns {
     MergeOutcome outcome = MergeOutcome::NoHeartbeat;
     std::vector<RunRecord> appended;   // now in the log, in order
     std::vector<RunRecord> unwritten;  // still waiting: in pending.tm, or only in the heartbeat
+    SettledStates states;
 };
 
 // The recorder's folders: the data folder, which holds the log, and its stand-in (StandInFolder),
@@ -43,17 +52,21 @@ struct RecorderFolders {
 // The runs waiting in the pending.tm of either folder, each once, oldest first.
 std::vector<RunRecord> ReadWaitingRuns(const RecorderFolders& folders);
 
-// Appends the states written with the heartbeat files of the earlier runs among `heartbeats` to
-// the run-state file, each run once: before the runs themselves reach the log, so a stop in
-// between loses no state. Part of SettleEarlierRuns.
-void SettleRunStates(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
-                     std::uint32_t currentBootTag, std::uint64_t tickNowMs,
-                     std::int64_t nowSeconds);
+// The states waiting in the pendingstate.tm of either folder, each run's once.
+std::vector<RunState> ReadWaitingStates(const RecorderFolders& folders);
+
+// Appends the states waiting in pendingstate.tm and those written with the heartbeat files of the
+// earlier runs among `heartbeats` to the run-state file, each run's once: before the runs
+// themselves reach the log, so a stop in between loses no state. What the file can't take waits
+// in a pendingstate.tm beside the runs' pending.tm. Part of SettleEarlierRuns.
+SettledStates SettleRunStates(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
+                              std::uint32_t currentBootTag, std::uint64_t tickNowMs,
+                              std::int64_t nowSeconds);
 
 // Appends the runs waiting in pending.tm (of either folder) and the earlier runs of `heartbeats`
-// to the log, each once; what the log can't take is kept in a pending.tm, the data folder's when
-// it can be written, else the stand-in's. Used at start-up and while running, until the log takes
-// them.
+// to the log, each once, after their states (SettleRunStates); what the log can't take is kept in
+// a pending.tm, the data folder's when it can be written, else the stand-in's. Used at start-up
+// and while running, until the log and the run-state file took them all.
 SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const RunRecord> heartbeats,
                               std::uint32_t currentBootTag, std::uint64_t tickNowMs,
                               std::int64_t nowSeconds);
@@ -61,7 +74,7 @@ SettledRuns SettleEarlierRuns(const RecorderFolders& folders, std::span<const Ru
 // While the log can't take an earlier run, the heartbeat keeps trying; and while nothing but the
 // heartbeat files holds it, the heartbeat must not overwrite them.
 struct EarlierRunsState {
-    bool waiting = false;  // runs wait for the log
+    bool waiting = false;  // runs wait for the log, or states for the run-state file
     bool heldInHeartbeat = false;
 };
 EarlierRunsState StateOf(const SettledRuns& settled);

@@ -1,6 +1,7 @@
 #include "recorder/usage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstdio>
 
@@ -78,7 +79,17 @@ constexpr SummaryTexts kChinese{"启动次数: ", "（跳过损坏记录: ", "�
                                 "最近开机: ", "总运行时间: ",     "平均运行时间: ",
                                 "最长运行: ", "最短运行: ",       "首次开机以来的运行时间占比: "};
 
+double Overlap(double from, double to, double begin, double end) {
+    return std::max(0.0, std::min(to, end) - std::max(from, begin));
+}
+
 }  // namespace
+
+double SleepLayout::Within(double from, double to) const {
+    const double spreadPart =
+        spreadUntil > 0 ? spread * Overlap(from, to, 0, spreadUntil) / spreadUntil : 0;
+    return spreadPart + Overlap(from, to, placedFrom, placedFrom + placed);
+}
 
 std::vector<std::string> UsageSummaryLines(const UsageSummary& summary, int language) {
     const SummaryTexts& texts = ShowsChineseTexts(language) ? kChinese : kEnglish;
@@ -102,12 +113,31 @@ std::vector<std::string> UsageSummaryLines(const UsageSummary& summary, int lang
     return lines;
 }
 
-UsageTimeline::UsageTimeline(const PastRuns& pastRuns, const RunRecord& liveRun)
+SleepLayout SleepLayoutOf(const RunRecord& run, const std::optional<RunState>& state) {
+    if (!state) {
+        return {};
+    }
+    const double seconds = static_cast<double>(run.durationMs) / 1000;
+    const double asleep = static_cast<double>(std::min(state->asleepMs, run.durationMs)) / 1000;
+    if (!state->stretches) {
+        return {asleep, seconds, 0, 0};
+    }
+    const double lastSleep = static_cast<double>(state->stretches->lastSleepMs) / 1000;
+    const double lastSleepEnd =
+        std::min(static_cast<double>(state->stretches->lastSleepEndMs) / 1000, seconds);
+    const double lastSleepStart = std::max(0.0, lastSleepEnd - lastSleep);
+    return {std::max(0.0, asleep - lastSleep), lastSleepStart, lastSleepStart,
+            lastSleepEnd - lastSleepStart};
+}
+
+UsageTimeline::UsageTimeline(const PastRuns& pastRuns, const RunRecord& liveRun,
+                             const RunStates& states)
     : damaged_(pastRuns.DamagedCount()) {
     runs_.reserve(pastRuns.Count() + 1);
-    const auto add = [this](const RunRecord& run) {
+    const auto add = [&](const RunRecord& run) {
         const std::int64_t begin = BeginOf(run);
-        runs_.push_back({begin, begin + run.durationMs / 1000, run.durationMs});
+        runs_.push_back({begin, begin + run.durationMs / 1000, run.durationMs,
+                         SleepLayoutOf(run, states.Find(run))});
     };
     for (std::size_t index = 0; index < pastRuns.Count(); ++index) {
         if (!pastRuns.IsDamaged(index)) {
@@ -118,7 +148,7 @@ UsageTimeline::UsageTimeline(const PastRuns& pastRuns, const RunRecord& liveRun)
 }
 
 std::vector<UsageBucket> UsageTimeline::ByPeriod(UsagePeriod period, int count,
-                                                 std::int64_t nowSeconds) const {
+                                                 std::int64_t nowSeconds, UsageHours hours) const {
     if (count <= 0) {
         return {};
     }
@@ -144,7 +174,13 @@ std::vector<UsageBucket> UsageTimeline::ByPeriod(UsagePeriod period, int count,
         for (; index < buckets.size() && bounds[index] < run.end; ++index) {
             const std::int64_t from = std::max(run.begin, bounds[index]);
             const std::int64_t to = std::min(run.end, bounds[index + 1]);
-            buckets[index].seconds += std::max<std::int64_t>(0, to - from);
+            std::int64_t seconds = std::max<std::int64_t>(0, to - from);
+            if (hours == UsageHours::kAwake && seconds > 0) {
+                const double asleep = run.sleep.Within(static_cast<double>(from - run.begin),
+                                                       static_cast<double>(to - run.begin));
+                seconds -= std::min<std::int64_t>(seconds, std::llround(asleep));
+            }
+            buckets[index].seconds += seconds;
         }
     }
     return buckets;

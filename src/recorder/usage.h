@@ -9,11 +9,16 @@
 #include "calendar/local_date_time.h"
 #include "recorder/past_runs.h"
 #include "recorder/run_record.h"
+#include "recorder/run_state.h"
 
 namespace veltaro {
 
 // How the computer's running time is added up: by local day, by week (Monday first) or by month.
 enum class UsagePeriod { kDay, kWeek, kMonth };
+
+// The hours counted: awake only, or the run's whole span, its sleep included. A run without a
+// state counts its whole span either way: no sleep of it is known.
+enum class UsageHours { kAwake, kWithSleep };
 
 struct UsageBucket {
     LocalDate start;           // the first day of the period
@@ -39,16 +44,39 @@ struct UsageSummary {
 // average, longest and shortest run time, and the running share.
 std::vector<std::string> UsageSummaryLines(const UsageSummary& summary, int language);
 
+// Where a run slept, in seconds from its start: `placed` seconds asleep from `placedFrom` on, and
+// `spread` seconds spread evenly over the time before `spreadUntil`.
+struct SleepLayout {
+    double spread = 0;
+    double spreadUntil = 0;
+    double placedFrom = 0;
+    double placed = 0;
+
+    // The seconds asleep between `from` and `to` seconds after the run's start.
+    double Within(double from, double to) const;
+};
+
+// Where `run` slept as its state tells: the last sleep where the state places it, the sleep before
+// it spread over the time before; all of it spread over the run for a state that did not keep
+// the place; none for a run without a state.
+SleepLayout SleepLayoutOf(const RunRecord& run, const std::optional<RunState>& state);
+
 // Every run (the live one last) as a stretch of wall-clock time, worked out once for all the
 // figures: a usage window recomputes them on every open.
 class UsageTimeline {
 public:
-    UsageTimeline(const PastRuns& pastRuns, const RunRecord& liveRun);
+    // `states` tell where the runs slept (RunState); runs without one never slept as far as known.
+    UsageTimeline(const PastRuns& pastRuns, const RunRecord& liveRun,
+                  const RunStates& states = RunStates());
 
     // The running time of the last `count` periods, oldest first, the one holding `nowSeconds`
     // last. Each run is split at local midnights, so a day of a DST change is 23 or 25 hours long
-    // and never split wrongly; damaged records count for nothing.
-    std::vector<UsageBucket> ByPeriod(UsagePeriod period, int count, std::int64_t nowSeconds) const;
+    // and never split wrongly; damaged records count for nothing. Awake hours leave out each
+    // run's sleep where it happened: the last sleep where the state places it, the sleep before
+    // it spread evenly over the time before it (over the whole run for a state that did not keep
+    // the place).
+    std::vector<UsageBucket> ByPeriod(UsagePeriod period, int count, std::int64_t nowSeconds,
+                                      UsageHours hours = UsageHours::kAwake) const;
 
     UsageSummary Summary(std::int64_t nowSeconds) const;
 
@@ -57,6 +85,7 @@ private:
         std::int64_t begin;  // seconds since 1970
         std::int64_t end;
         std::int64_t durationMs;
+        SleepLayout sleep;
     };
     std::vector<Stretch> runs_;  // undamaged runs in log order, the live one last
     std::size_t damaged_ = 0;

@@ -11,6 +11,8 @@
 
 #include "platform/boot_tag.h"
 #include "platform/settings_store.h"
+#include "recorder/data_files.h"
+#include "recorder/record_file.h"
 #include "recorder/recorder_test_support.h"
 
 extern char** environ;
@@ -98,6 +100,91 @@ bool IsOneLine(const std::string& text) {
     return !text.empty() && text.find('\n') == text.size() - 1;
 }
 
+// Python's own reading of `log --json` and `usage --csv`: the hours with sleep are each run's
+// start-up to shutdown split at midnight, and the awake hours fall short of them by exactly the
+// runs' time asleep, never more on any day.
+constexpr const char* kUsageCheck = R"(
+import csv, json, sys
+from datetime import datetime, timedelta
+runs = json.load(open(sys.argv[1]))
+def days(path):
+    return {row['period_start']: int(row['seconds']) for row in csv.DictReader(open(path))}
+awake, whole = days(sys.argv[2]), days(sys.argv[3])
+# The live run is this machine's: the days it may reach are left out.
+uptime = float(open('/proc/uptime').read().split()[0])
+live = (datetime.strptime(sys.argv[4], '%Y-%m-%d %H:%M:%S') -
+        timedelta(seconds=uptime + 60)).strftime('%Y-%m-%d')
+awake = {day: s for day, s in awake.items() if day < live}
+whole = {day: s for day, s in whole.items() if day < live}
+expected = dict.fromkeys(whole, 0)
+asleep = 0
+for run in runs:
+    if run['status'] != 'logged':
+        continue
+    asleep += run['asleep_seconds'] or 0
+    t = datetime.strptime(run['startup'], '%Y-%m-%d %H:%M:%S')
+    end = t + timedelta(seconds=run['run_seconds'])
+    if end.strftime('%Y-%m-%d') >= live:
+        print('skip: the live run reaches back into the logged runs')
+        sys.exit()
+    while t < end:
+        stop = min(end, datetime(t.year, t.month, t.day) + timedelta(days=1))
+        expected[t.strftime('%Y-%m-%d')] += int((stop - t).total_seconds())
+        t = stop
+problems = []
+if whole != expected:
+    problems.append(f'with sleep {whole}, split by python {expected}')
+if sum(whole.values()) - sum(awake.values()) != asleep:
+    problems.append(f'awake {awake} is not {asleep} s short of {whole}')
+problems += [f'{day} more awake than run' for day in awake if awake[day] > whole[day]]
+print('\n'.join(problems) or 'ok')
+)";
+
+TEST(CliProgramTest, UsageHoursAgreeWithPythonsReadingOfTheLog) {
+    TempFolder folder;
+    // Slept 03:00..06:00 the next day and an hour before; a run of the first states' version
+    // asleep 2 of its 8 hours; a run without a state.
+    const RunRecord placed = RunStartedAt(LocalSeconds(2008, 4, 28, 22, 0, 0), 10 * 3'600'000, 7);
+    const RunRecord spread = RunStartedAt(LocalSeconds(2008, 4, 30, 20, 0, 0), 8 * 3'600'000, 8);
+    const RunRecord unknown = RunStartedAt(LocalSeconds(2008, 5, 2, 10, 0, 0), 3 * 3'600'000, 9);
+    WriteBytes(folder.Path() / "durmet.tm", BytesOf({placed, spread, unknown}));
+    const std::vector<RunState> states{
+        {placed.startTime, placed.bootTag, placed.durationMs, 4 * 3'600'000, 2, RunEnd::Shutdown,
+         AwakeStretches{3 * 3'600'000, 8 * 3'600'000, 3 * 3'600'000}},
+        {spread.startTime, spread.bootTag, spread.durationMs, 2 * 3'600'000, 1, RunEnd::Unclean,
+         std::nullopt}};
+    ASSERT_TRUE(AppendRunStates(RunStatesPath(folder.Path()), states, 0).stored);
+    const std::string now = "2008-06-01 12:00:00";
+    const std::vector<std::string> window{
+        "--days", "35", "--now", now, "--csv", "--data-dir", folder.Path().string()};
+    std::vector<std::string> withSleep = window;
+    withSleep.push_back("--with-sleep");
+    std::vector<std::string> awake = window;
+    awake.insert(awake.begin(), "usage");
+    withSleep.insert(withSleep.begin(), "usage");
+    const std::filesystem::path files[] = {folder.Path() / "log.json", folder.Path() / "awake.csv",
+                                           folder.Path() / "whole.csv", folder.Path() / "check.py"};
+    for (const auto& [file, arguments] :
+         {std::pair{files[0], std::vector<std::string>{"log", "--json", "--data-dir",
+                                                       folder.Path().string()}},
+          std::pair{files[1], awake}, std::pair{files[2], withSleep}}) {
+        const ProgramResult result = RunProgram(arguments);
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        std::ofstream(file) << result.out;
+    }
+    std::ofstream(files[3]) << kUsageCheck;
+
+    const ProgramResult check = RunProgram(
+        {files[3].string(), files[0].string(), files[1].string(), files[2].string(), now},
+        InheritedEnvironment(), "/usr/bin/python3");
+
+    if (check.out.starts_with("skip")) {
+        GTEST_SKIP() << check.out;
+    }
+    EXPECT_EQ(check.out, "ok\n") << check.err;
+    EXPECT_NE(TextOf(files[1]), TextOf(files[2])) << "the sleep is left out by default";
+}
+
 TEST(CliProgramTest, FailuresExitWithOneLineNamingTheProblem) {
     TempFolder folder;
     const std::string badLogFolder = (folder.Path() / "bad").string();
@@ -142,7 +229,7 @@ TEST(CliProgramTest, MissingDataFolderShowsOnlyTheLiveRun) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0],
               "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status,awake_seconds,"
-              "asleep_seconds,end");
+              "asleep_seconds,end,longest_awake_seconds");
     EXPECT_EQ(lines[1].substr(0, 2), "1,");
     EXPECT_NE(lines[1].find(",,"), std::string::npos) << "no shutdown for the live run";
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "absent"));
@@ -167,9 +254,9 @@ TEST(CliProgramTest, LogsPastRunsAndAPendingOneWithoutWriting) {
     EXPECT_EQ(csv.exitStatus, 0);
     const auto rows = LinesOf(csv.out);
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[1], "1,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged,,,unknown");
-    EXPECT_EQ(rows[2], "2,2008-03-02 08:00:00,2008-03-03 10:03:04,93784,97384,logged,,,unknown");
-    EXPECT_EQ(rows[3], "3,2008-04-30 20:00:00,2008-04-30 23:00:00,10800,108184,pending,,,unknown");
+    EXPECT_EQ(rows[1], "1,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged,,,unknown,");
+    EXPECT_EQ(rows[2], "2,2008-03-02 08:00:00,2008-03-03 10:03:04,93784,97384,logged,,,unknown,");
+    EXPECT_EQ(rows[3], "3,2008-04-30 20:00:00,2008-04-30 23:00:00,10800,108184,pending,,,unknown,");
     EXPECT_EQ(rows[4].substr(0, 2), "4,");
 
     EXPECT_EQ(text.exitStatus, 0);

@@ -84,10 +84,10 @@ TEST_F(ReportRunLogTest, CsvHasOneRowPerRunAndNoShutdownForTheLiveOne) {
 
     EXPECT_EQ(out_.str(),
               "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status,awake_seconds,"
-              "asleep_seconds,end\n"
-              "1,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged,,,unknown\n"
-              "2,2008-04-30 20:00:00,2008-04-30 23:00:00,10800,14400,pending,,,unknown\n"
-              "3,2008-05-01 11:58:59,,61,14462,live,61,0,running\n");
+              "asleep_seconds,end,longest_awake_seconds\n"
+              "1,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged,,,unknown,\n"
+              "2,2008-04-30 20:00:00,2008-04-30 23:00:00,10800,14400,pending,,,unknown,\n"
+              "3,2008-05-01 11:58:59,,61,14462,live,61,0,running,61\n");
 }
 
 TEST_F(ReportRunLogTest, DamagedRecordsAreShownSkippedAndCounted) {
@@ -102,17 +102,18 @@ TEST_F(ReportRunLogTest, DamagedRecordsAreShownSkippedAndCounted) {
 
     EXPECT_EQ(out_.str(),
               "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status,awake_seconds,"
-              "asleep_seconds,end\n"
-              "1,,,,0,damaged,,,unknown\n"
-              "2,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged,,,unknown\n"
-              "3,2008-05-01 11:58:59,,61,3662,live,61,0,running\n");
+              "asleep_seconds,end,longest_awake_seconds\n"
+              "1,,,,0,damaged,,,unknown,\n"
+              "2,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged,,,unknown,\n"
+              "3,2008-05-01 11:58:59,,61,3662,live,61,0,running,61\n");
     EXPECT_EQ(err_.str(),
               "veltaro-cli log: skipped 1 damaged record(s): shown as such, left out of the "
               "cumulative time\n");
 }
 
-// Runs with states: one in the run-state file, one only in the heartbeat's files, the live one
-// asleep 20 of its minutes; the run from before states were kept stays unknown.
+// Runs with states: one in the run-state file (awake 40 minutes, asleep 20, awake 30), one only in
+// the heartbeat's files that did not keep its stretches, the live one asleep 20 of its 30 minutes
+// when the program started; the run from before states were kept stays unknown.
 class RunStateReportTest : public ReportRunLogTest {
 protected:
     void SetUp() override {
@@ -127,12 +128,13 @@ protected:
         ASSERT_TRUE(
             AppendRunStates(RunStatesPath(folder_.Path()),
                             std::vector{RunState{shutDown.startTime, shutDown.bootTag, 5'400'000,
-                                                 1'800'000, 2, RunEnd::Shutdown}},
+                                                 1'800'000, 2, RunEnd::Shutdown,
+                                                 AwakeStretches{2'400'000, 3'600'000, 1'200'000}}},
                             0)
                 .stored);
         ASSERT_TRUE(WriteRunStateFile(
             RunStateBeatPath(folder_.Path(), 1),
-            {pending.startTime, pending.bootTag, 10'800'000, 0, 0, RunEnd::Unclean}));
+            {pending.startTime, pending.bootTag, 10'800'000, 0, 0, RunEnd::Unclean, std::nullopt}));
         clock_.tick = 30 * 60'000;
         clock_.asleep = 20 * 60'000;
     }
@@ -140,17 +142,17 @@ protected:
     int Report() { return ReportRunLog(options_, clock_, kThisBoot, out_, err_); }
 };
 
-TEST_F(RunStateReportTest, CsvAddsAwakeAsleepAndTheEndAfterTheColumnsItHad) {
+TEST_F(RunStateReportTest, CsvAddsAwakeAsleepTheEndAndTheLongestStretchAfterTheColumnsItHad) {
     options_.csv = true;
     ASSERT_EQ(Report(), 0);
 
     EXPECT_EQ(out_.str(),
               "ordinal,startup,shutdown,run_seconds,cumulative_seconds,status,awake_seconds,"
-              "asleep_seconds,end\n"
-              "1,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged,,,unknown\n"
-              "2,2008-04-01 08:00:00,2008-04-01 09:30:00,5400,9000,logged,3600,1800,shutdown\n"
-              "3,2008-04-30 20:00:00,2008-04-30 23:00:00,10800,19800,pending,10800,0,unclean\n"
-              "4,2008-05-01 11:30:00,,1800,21600,live,600,1200,running\n");
+              "asleep_seconds,end,longest_awake_seconds\n"
+              "1,2008-03-01 23:30:00,2008-03-02 00:30:00,3600,3600,logged,,,unknown,\n"
+              "2,2008-04-01 08:00:00,2008-04-01 09:30:00,5400,9000,logged,3600,1800,shutdown,2400\n"
+              "3,2008-04-30 20:00:00,2008-04-30 23:00:00,10800,19800,pending,10800,0,unclean,\n"
+              "4,2008-05-01 11:30:00,,1800,21600,live,600,1200,running,600\n");
 }
 
 TEST_F(RunStateReportTest, JsonIsOneValidObjectPerRunWithUnknownsAsNull) {
@@ -168,6 +170,8 @@ TEST_F(RunStateReportTest, JsonIsOneValidObjectPerRunWithUnknownsAsNull) {
     EXPECT_EQ(runs[1]["asleep_seconds"], 1800);
     EXPECT_EQ(runs[1]["suspends"], 2);
     EXPECT_EQ(runs[1]["end"], "shutdown");
+    EXPECT_EQ(runs[1]["longest_awake_seconds"], 2400);
+    EXPECT_TRUE(runs[2]["longest_awake_seconds"].is_null());
     EXPECT_EQ(runs[2]["status"], "pending");
     EXPECT_EQ(runs[2]["end"], "unclean");
     EXPECT_EQ(runs[3]["status"], "live");
@@ -186,6 +190,11 @@ TEST_F(RunStateReportTest, SummaryCountsTheEndsAndTheShareAwake) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Awake: 83.3% of the run time (runs with a known sleep)\n"),
+              std::string::npos)
+        << text;
+    // Of the runs that kept their stretches: 40 minutes before a sleep, 10 before the live one's.
+    EXPECT_NE(text.find("Longest awake stretch: 0 Hours 40 Minutes 00 Seconds  (Sum:0 Days 00 "
+                        "Hours)\n"),
               std::string::npos)
         << text;
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/log_report.h"
+#include "recorder/data_files.h"
+#include "recorder/record_file.h"
 #include "recorder/recorder_test_support.h"
 
 namespace veltaro {
@@ -72,7 +74,42 @@ TEST_F(UsageCommandTest, TheLogSummary) {
               "Shortest run: 3 Hours 00 Minutes 00 Seconds  (Sum:0 Days 03 Hours)\n"
               "Running share of the time since the first startup: 50.8%\n"
               "Clean shutdowns: 0, program exits: 0, unclean ends: 0, unknown: 2\n"
-              "Awake: 100.0% of the run time (runs with a known sleep)\n");
+              "Awake: 100.0% of the run time (runs with a known sleep)\n"
+              "Longest awake stretch: 4 Hours 00 Minutes 00 Seconds  (Sum:0 Days 04 Hours)\n");
+}
+
+// The day-long run slept from 06:00 to 14:00 (its last sleep) and two more hours before that,
+// spread over 00:00..06:00; the run of the 28th has no state and counts whole.
+TEST_F(UsageCommandTest, AwakeHoursByDefaultAndWithTheSleepWhenAsked) {
+    const RunRecord dayLong = RunStartedAt(LocalSeconds(2008, 4, 30, 0, 0, 0), 24 * 3'600'000);
+    ASSERT_TRUE(AppendRunStates(RunStatesPath(folder_.Path()),
+                                std::vector{RunState{
+                                    dayLong.startTime, dayLong.bootTag, dayLong.durationMs,
+                                    10 * 3'600'000, 2, RunEnd::Shutdown,
+                                    AwakeStretches{10 * 3'600'000, 14 * 3'600'000, 8 * 3'600'000}}},
+                                0)
+                    .stored);
+
+    ASSERT_EQ(Run({"--days", "4", "--csv"}), 0);
+    ASSERT_EQ(Run({"--days", "4", "--csv", "--with-sleep"}), 0);
+
+    EXPECT_EQ(out_.str(),
+              "period_start,seconds\n"
+              "2008-04-28,3600\n"
+              "2008-04-29,7200\n"
+              "2008-04-30,50400\n"
+              "2008-05-01,14400\n"
+              "period_start,seconds\n"
+              "2008-04-28,3600\n"
+              "2008-04-29,7200\n"
+              "2008-04-30,86400\n"
+              "2008-05-01,14400\n");
+}
+
+TEST_F(UsageCommandTest, HelpSaysWhatIsCounted) {
+    ASSERT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(out_.str().find("[--with-sleep]"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("counts its whole time"), std::string::npos) << out_.str();
 }
 
 }  // namespace

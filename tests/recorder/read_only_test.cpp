@@ -11,6 +11,7 @@
 
 #include "recorder/data_files.h"
 #include "recorder/heartbeat.h"
+#include "recorder/record_file.h"
 #include "recorder/recorder_test_support.h"
 #include "recorder/run_history.h"
 #include "recorder/run_log.h"
@@ -31,6 +32,13 @@ constexpr std::int64_t kNow = 1209614400;
 constexpr std::uint32_t kThisBoot = 0x2222;
 const RunRecord kLogged = RunStartedAt(1209400000, 7'200'000, 0x1110);
 const RunRecord kPrevious = RunStartedAt(1209556800, 10'800'000, 0x1111);
+const RunState kPreviousState{kPrevious.startTime,
+                              kPrevious.bootTag,
+                              kPrevious.durationMs,
+                              3'600'000,
+                              2,
+                              RunEnd::Shutdown,
+                              AwakeStretches{4'000'000, 9'000'000, 1'800'000}};
 
 class ReadOnlyTest : public ::testing::Test {
 protected:
@@ -41,6 +49,9 @@ protected:
         WriteBytes(Path("durmet.tm"), BytesOf({kLogged}));
         WriteBytes(Path("tmptime1.tm"), BytesOf({kPrevious}));
         WriteBytes(Path("tmptime2.tm"), BytesOf({kPrevious}));
+        for (const int which : {1, 2}) {
+            WriteRunStateFile(RunStateBeatPath(folder_.Path(), which), kPreviousState);
+        }
     }
     std::filesystem::path Path(const char* name) const { return folder_.Path() / name; }
 
@@ -106,7 +117,8 @@ TEST_F(ReadOnlyTest, AReadOnlyFolderKeepsTheRunsInTheStandInAndSaysWhy) {
     const TempFolder state;
     const std::filesystem::path standIn = StandInFolder(state.Path(), folder_.Path());
     const auto makeWritable = [&](bool writable) {
-        for (const char* name : {"durmet.tm", "tmptime1.tm", "tmptime2.tm"}) {
+        for (const char* name :
+             {"durmet.tm", "tmptime1.tm", "tmptime2.tm", "tmpstate1.tm", "tmpstate2.tm"}) {
             ::chmod(Path(name).c_str(), writable ? 0644 : 0444);
         }
         ::chmod(folder_.Path().c_str(), writable ? 0755 : 0555);
@@ -124,6 +136,8 @@ TEST_F(ReadOnlyTest, AReadOnlyFolderKeepsTheRunsInTheStandInAndSaysWhy) {
     const RunHistory history = ReadRunHistory(folder_.Path(), clock_, kThisBoot, standIn);
     EXPECT_EQ(history.liveRunNotRecorded, loaded.notRecorded);
     EXPECT_EQ(RecordsOf(history.pastRuns), (std::vector<RunRecord>{kLogged, kPrevious}));
+    EXPECT_EQ(history.states.Find(kPrevious), kPreviousState);
+    EXPECT_EQ(ReadRunStates(PendingStatesPath(standIn)), std::vector{kPreviousState});
 
     makeWritable(true);
     const FakeClock nextBoot{kNow + 86400, 300'000};
@@ -133,6 +147,12 @@ TEST_F(ReadOnlyTest, AReadOnlyFolderKeepsTheRunsInTheStandInAndSaysWhy) {
     EXPECT_EQ(ReadBytes(Path("durmet.tm")), BytesOf({kLogged, kPrevious, loaded.currentRun}));
     EXPECT_FALSE(std::filesystem::exists(HeartbeatPath(standIn, 1)));
     EXPECT_FALSE(std::filesystem::exists(PendingRunsPath(standIn)));
+    EXPECT_FALSE(std::filesystem::exists(PendingStatesPath(standIn)));
+    // Each run's state once: the previous run's as it waited, the read-only start's own.
+    const std::vector<RunState> states = ReadRunStates(RunStatesPath(folder_.Path()));
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0], kPreviousState);
+    EXPECT_TRUE(IsStateOf(states[1], loaded.currentRun));
 }
 
 }  // namespace

@@ -45,6 +45,36 @@ TEST(UsageByPeriod, SplitsRunsAtLocalMidnights) {
     EXPECT_EQ(HoursOf(days), (std::vector<std::int64_t>{0, 1, 2, 12, 24, 14, 2}));
 }
 
+// A 30-hour run from 20:00 asleep 12 hours: its last sleep of 8 hours ended at 16:00 the next
+// day, the 4 hours before it spread over the 12 hours before 08:00 (a third of each). A run kept
+// by the first version of the states (no place known) has its 2 hours of sleep spread over its 4.
+// Hand-worked: day 1 4 h - 4/3 h, day 2 24 h - 8/3 h - 8 h, day 3 2 h; then 1 h and 1 h.
+TEST(UsageByPeriod, AwakeHoursLeaveOutTheSleepWhereItHappened) {
+    const RunRecord placed = RunOf(2024, 5, 1, 20, 30);
+    const RunRecord unplaced = RunOf(2024, 5, 4, 22, 4);
+    RunStates states;
+    states.Add({placed.startTime, placed.bootTag, placed.durationMs, 12 * kHour * 1000, 3,
+                RunEnd::Shutdown,
+                AwakeStretches{10 * kHour * 1000, 20 * kHour * 1000, 8 * kHour * 1000}});
+    states.Add({unplaced.startTime, unplaced.bootTag, unplaced.durationMs, 2 * kHour * 1000, 1,
+                RunEnd::Unclean, std::nullopt});
+    const PastRuns past({placed, unplaced});
+    const RunRecord live = RunOf(2024, 5, 6, 8, 2);  // no state: counts whole
+    const std::int64_t now = LocalSeconds(2024, 5, 6, 10, 0, 0);
+    const UsageTimeline timeline(past, live, states);
+
+    std::vector<std::int64_t> awake;
+    for (const UsageBucket& day : timeline.ByPeriod(UsagePeriod::kDay, 6, now)) {
+        awake.push_back(day.seconds);
+    }
+    EXPECT_EQ(awake, (std::vector<std::int64_t>{9600, 48000, 7200, 3600, 3600, 7200}));
+    EXPECT_EQ(HoursOf(timeline.ByPeriod(UsagePeriod::kDay, 6, now, UsageHours::kWithSleep)),
+              (std::vector<std::int64_t>{4, 24, 2, 2, 2, 2}));
+    EXPECT_EQ(UsageTimeline(past, live).ByPeriod(UsagePeriod::kDay, 6, now),
+              timeline.ByPeriod(UsagePeriod::kDay, 6, now, UsageHours::kWithSleep))
+        << "without states nothing is known asleep";
+}
+
 TEST(UsageByPeriod, WeeksStartOnMondayAndMonthsOnTheFirst) {
     const PastRuns past({RunOf(2024, 1, 31, 22, 4), RunOf(2024, 2, 4, 23, 2)});  // Wed; Sun night
     const RunRecord live = RunOf(2024, 2, 12, 9, 1);

@@ -1,6 +1,7 @@
 #include "app/usage/usage_dlg.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "app/usage/usage_chart.h"
 #include "platform/clock.h"
 #include "platform/interface_language.h"
+#include "recorder/run_history.h"
 #include "web/page_address.h"
 
 namespace veltaro {
@@ -44,14 +46,17 @@ QString Text(int language, const char* english, const char* chinese) {
 }  // namespace
 
 CQuorvaneUsageDlg::CQuorvaneUsageDlg(const PastRuns& pastRuns, const LiveRun& currentRun,
-                                     const Clock& clock, int language, QWidget* parent)
+                                     const Clock& clock, int language, RecorderFolders folders,
+                                     QWidget* parent)
     : QDialog(parent),
       pastRuns_(pastRuns),
       currentRun_(currentRun),
       clock_(clock),
       language_(language),
+      folders_(std::move(folders)),
       banner_(new Banner(this)),
       chart_(new UsageChart(this)),
+      withSleep_(new QCheckBox(Text(language, "Include time a&sleep", "包括睡眠时间(&S)"), this)),
       summary_(new QLabel(this)),
       liveRunTimer_(new QTimer(this)) {
     setWindowTitle(Text(language, "Usage - Veltaro", "使用统计 - Veltaro"));
@@ -67,6 +72,14 @@ CQuorvaneUsageDlg::CQuorvaneUsageDlg(const PastRuns& pastRuns, const LiveRun& cu
     periods->addWidget(AddPeriodButton("&Weeks", "按周(&W)", UsagePeriod::kWeek));
     periods->addWidget(AddPeriodButton("&Months", "按月(&M)", UsagePeriod::kMonth));
     periods->addStretch();
+    withSleep_->setAccessibleName(Text(language, "Include time asleep", "包括睡眠时间"));
+    withSleep_->setToolTip(Text(language,
+                                "Count the hours the computer slept too; runs recorded without "
+                                "their sleep count their whole time either way",
+                                "睡眠的时间也计入；没有睡眠记录的运行总是计入全部时间"));
+    connect(withSleep_, &QCheckBox::toggled, this,
+            [this](bool on) { ShowHours(on ? UsageHours::kWithSleep : UsageHours::kAwake); });
+    periods->addWidget(withSleep_);
 
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     summary_->setAccessibleName(Text(language, "Summary", "统计摘要"));
@@ -106,10 +119,19 @@ void CQuorvaneUsageDlg::ShowPeriod(UsagePeriod period) {
     Recompute();
 }
 
+void CQuorvaneUsageDlg::ShowHours(UsageHours hours) {
+    hours_ = hours;
+    withSleep_->setChecked(hours == UsageHours::kWithSleep);
+    Recompute();
+}
+
 void CQuorvaneUsageDlg::Recompute() {
     const std::int64_t now = clock_.NowSeconds();
-    const UsageTimeline timeline(pastRuns_, currentRun_.Snapshot());
-    chart_->SetBuckets(timeline.ByPeriod(period_, PeriodsShown(period_), now), period_, language_);
+    const RunRecord liveRun = currentRun_.Snapshot();
+    const UsageTimeline timeline(pastRuns_, liveRun,
+                                 ReadKnownRunStates(folders_, liveRun, clock_.AsleepMs()));
+    chart_->SetBuckets(timeline.ByPeriod(period_, PeriodsShown(period_), now, hours_), period_,
+                       language_);
     QStringList lines;
     for (const std::string& line : UsageSummaryLines(timeline.Summary(now), language_)) {
         lines << QString::fromStdString(line);
