@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "remind/remind_file.h"
 #include "remind/remind_plan_edit.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -70,10 +71,9 @@ int main(int argc, char** argv) {
         veltaro::AppendDatePlan(document, std::to_string(due.tm_year + 1900),
                                 std::to_string(due.tm_mon + 1), std::to_string(due.tm_mday), false,
                                 1, due.tm_hour, due.tm_min, due.tm_sec, "due");
-        veltaro::RemindSchedule schedule;
-        veltaro::RemindHost host(
-            {document, schedule, "/nonexistent", language, clock, power, std::chrono::seconds(1)});
-        host.Rebuild();
+        const veltaro::testing::TempFolder folder;
+        veltaro::SaveRemindFile(document, folder.Path());
+        veltaro::RemindHost host({folder.Path(), language, clock, power, std::chrono::seconds(1)});
         host.Start();
         watch.paintedAt = 0;
         while (watch.paintedAt == 0) {

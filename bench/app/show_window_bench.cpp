@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/durmet_app.h"
 #include "app/durmet_dlg.h"
 #include "app/run_history_view.h"
+#include "app/session.h"
+#include "platform/interface_language.h"
 #include "recorder/recorder_test_support.h"
 #include "temp_folder.h"
 #include "tray/command_ids.h"
@@ -96,10 +97,11 @@ int main(int argc, char** argv) {
     constexpr int kLoggedRuns = 10'000;
     WriteLogOfRuns(folder.Path() / "durmet.tm", kLoggedRuns);
     std::filesystem::copy_file(VELTARO_SHIPPED_HOLIDAYS, folder.Path() / "Holiday.xml");
-    CDurmetApp app;
-    app.DataFolder = folder.Path();
-    app.ProgramDirectory = folder.Path().string() + "/";
-    CDurmetDlg window(app);
+    Session session(
+        std::make_unique<FileSettingsStore>(DefaultSettingsPath()),
+        {folder.Path().string() + "/", folder.Path(), DefaultSettingsPath().parent_path()},
+        kLanguageEnglish, {});
+    CDurmetDlg window(session);
     window.OnInitDialog();
     FirstPaint paint;
     window.installEventFilter(&paint);

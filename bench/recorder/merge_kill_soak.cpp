@@ -81,7 +81,8 @@ void FillDiskAt(const std::filesystem::path& file) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         exitSignal.Set();
     });
-    HeartbeatThread(loaded.currentRun, clock, exitSignal, setup);
+    LiveRun currentRun(loaded.currentRun);
+    HeartbeatThread(currentRun, clock, exitSignal, setup);
     stopper.join();
     ::_exit(0);
 }

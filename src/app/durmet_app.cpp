@@ -11,6 +11,7 @@
 
 #include "app/durmet_dlg.h"
 #include "app/instance_server.h"
+#include "app/session.h"
 #include "app/tool_window.h"
 #include "desktop/session_end_watcher.h"
 #include "platform/autostart.h"
@@ -79,17 +80,44 @@ void EndSilentListener(const std::filesystem::path& socket, pid_t listener) {
     RemoveSocket(socket);
 }
 
-}  // namespace
-
-void ReportIfUnsaved(bool saved) {
-    if (!saved) {
-        ReportProblemOnce("settings", "cannot save the settings in " +
-                                          DefaultSettingsPath().string() +
-                                          "; the program runs on without saving them");
+void RegisterLogonEntry(const std::string& programPath) {
+    const std::filesystem::path configHome = ConfigHome();
+    if (!programPath.empty() && !configHome.empty()) {
+        WriteAutostartEntry(AutostartEntryPath(configHome), programPath);
     }
 }
 
-CDurmetApp::CDurmetApp() : settings_(std::make_unique<FileSettingsStore>(DefaultSettingsPath())) {}
+SessionFolders FoldersOfProgram(const std::string& programPath) {
+    std::string programDirectory = DirectoryOfProgramPath(programPath);
+    std::filesystem::path dataFolder = DataDirectory(programDirectory, DataHome());
+    return {std::move(programDirectory), std::move(dataFolder),
+            DefaultSettingsPath().parent_path()};
+}
+
+void WriteFixedSettings(SettingsStore& settings, const std::string& programDirectory) {
+    ReportIfUnsaved(settings.Write(
+        {{"Path", StringSetting(programDirectory)}, {"Version", StringSetting(kVersion)}}));
+}
+
+// The menu's picture lives with the data files; an installed program seeds the user's first copy
+// from the one it ships.
+std::string ReadBackground(const SettingsStore& settings, const SessionFolders& folders) {
+    const std::filesystem::path beside = folders.dataFolder / "Background.bmp";
+    const std::filesystem::path shipped =
+        ShippedDataFolder(folders.programDirectory) / "Background.bmp";
+    std::error_code ignored;
+    if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(shipped, ignored) &&
+        std::filesystem::copy_file(shipped, beside, ignored)) {
+        std::filesystem::permissions(
+            beside, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            ignored);
+    }
+    return settings.ReadPathString("Background").value_or(beside.string());
+}
+
+}  // namespace
+
+CDurmetApp::CDurmetApp() = default;
 
 CDurmetApp::~CDurmetApp() = default;
 
@@ -98,23 +126,17 @@ bool CDurmetApp::InitInstance() {
     // event loop runs, and then gets the orderly exit like any other.
     sessionEndWatcher_ = std::make_unique<SessionEndWatcher>();
     // There is no debug privilege to enable: a user reads their own processes, root reads all.
-    AppLanguage = UserLanguageId();
-    const std::string programPath = RunningProgramPath();
-    RegisterLogonEntry(programPath);
-    ProgramDirectory = DirectoryOfProgramPath(programPath);
-    DataFolder = DataDirectory(ProgramDirectory, DataHome());
-    WriteFixedSettings();
-    ReadBackground();
+    OpenSession();
     {
         // Two starts at the same moment take turns from the hand-over to the writing of "HWND",
         // so that exactly one instance remains and the previous run is merged once.
-        const FileLock startLock(DataFolder / ".veltaro.lock");
+        const FileLock startLock(session_->Folders().dataFolder / ".veltaro.lock");
         AwaitEndOf(HandOverFromPreviousInstance());
         ReadLanguage();
-        QtTexts.Use(AppLanguage);
         CreateMainWindow();
         ListenForCommands();
-        ReportIfUnsaved(Settings().WriteDword("HWND", static_cast<std::uint32_t>(::getpid())));
+        ReportIfUnsaved(
+            session_->Settings().WriteDword("HWND", static_cast<std::uint32_t>(::getpid())));
     }
     // No plug-in code runs while the start lock is held: a plug-in that hangs must not hold up
     // the next start.
@@ -123,34 +145,16 @@ bool CDurmetApp::InitInstance() {
     return true;
 }
 
-void CDurmetApp::RegisterLogonEntry(const std::string& programPath) {
-    const std::filesystem::path configHome = ConfigHome();
-    if (!programPath.empty() && !configHome.empty()) {
-        WriteAutostartEntry(AutostartEntryPath(configHome), programPath);
-    }
-}
-
-void CDurmetApp::WriteFixedSettings() {
-    ReportIfUnsaved(settings_->Write(
-        {{"Path", StringSetting(ProgramDirectory)}, {"Version", StringSetting(kVersion)}}));
-}
-
-// The menu's picture lives with the data files; an installed program seeds the user's first copy
-// from the one it ships.
-void CDurmetApp::ReadBackground() {
-    const std::filesystem::path beside = DataFolder / "Background.bmp";
-    const std::filesystem::path shipped = ShippedDataFolder(ProgramDirectory) / "Background.bmp";
-    std::error_code ignored;
-    if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(shipped, ignored) &&
-        std::filesystem::copy_file(shipped, beside, ignored)) {
-        std::filesystem::permissions(
-            beside, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-            ignored);
-    }
-    BackgroundPath = beside.string();
-    if (std::optional<std::string> stored = settings_->ReadPathString("Background")) {
-        BackgroundPath = std::move(*stored);
-    }
+// The language of the user's locale until the stored one is read, after the hand-over.
+void CDurmetApp::OpenSession() {
+    const std::string programPath = RunningProgramPath();
+    RegisterLogonEntry(programPath);
+    auto settings = std::make_unique<FileSettingsStore>(DefaultSettingsPath());
+    SessionFolders folders = FoldersOfProgram(programPath);
+    WriteFixedSettings(*settings, folders.programDirectory);
+    std::string background = ReadBackground(*settings, folders);
+    session_ = std::make_unique<Session>(std::move(settings), std::move(folders), UserLanguageId(),
+                                         std::move(background));
 }
 
 // Asks the running instance to exit; the ids of the live instances that were asked. It is the one
@@ -159,7 +163,7 @@ void CDurmetApp::ReadBackground() {
 // answers were left by a killed instance and go; an instance that listens but does not answer
 // is ended.
 std::vector<int> CDurmetApp::HandOverFromPreviousInstance() {
-    const auto recorded = static_cast<int>(settings_->ReadFourBytes("HWND").value_or(0));
+    const auto recorded = static_cast<int>(session_->Settings().ReadFourBytes("HWND").value_or(0));
     // Tightened or made anew before the search, so that the search sees the folder this start
     // will listen in.
     PrepareInstanceFolder(RuntimeDir());
@@ -192,7 +196,8 @@ std::vector<int> CDurmetApp::HandOverFromPreviousInstance() {
 // included: only then does the marker of a plug-in call it left tell the truth, and only then may
 // this one run. One that does not end in time is killed.
 void CDurmetApp::AwaitEndOf(const std::vector<int>& previous) {
-    const std::filesystem::path lockFile = DataFolder / ".veltaro.instance.lock";
+    const std::filesystem::path lockFile =
+        session_->Folders().dataFolder / ".veltaro.instance.lock";
     instanceLock_ = std::make_unique<FileLock>(lockFile, kEndPatience);
     if (instanceLock_->Held()) {
         return;
@@ -206,19 +211,18 @@ void CDurmetApp::AwaitEndOf(const std::vector<int>& previous) {
 }
 
 void CDurmetApp::ReadLanguage() {
-    if (const std::optional<std::uint32_t> stored = settings_->ReadDword("Language")) {
-        AppLanguage = static_cast<int>(*stored);
+    if (const std::optional<std::uint32_t> stored = session_->Settings().ReadDword("Language")) {
+        session_->SetLanguage(static_cast<int>(*stored));
     }
 }
 
 void CDurmetApp::CreateMainWindow() {
-    mainWindow_ = std::make_unique<CDurmetDlg>(*this);
+    mainWindow_ = std::make_unique<CDurmetDlg>(*session_);
     mainWindow_->OnInitDialog();
     sessionEndWatcher_->watchSystem(QDBusConnection::systemBus());
     mainWindow_->FollowPowerMoments(*sessionEndWatcher_->powerWatch());
     QObject::connect(sessionEndWatcher_.get(), &SessionEndWatcher::shutdownAnnounced,
-                     mainWindow_.get(),
-                     [this] { mainWindow_->RunEndAnnounced = RunEnd::Shutdown; });
+                     mainWindow_.get(), [this] { mainWindow_->AnnounceShutdown(); });
     QObject::connect(sessionEndWatcher_.get(), &SessionEndWatcher::endRequested, mainWindow_.get(),
                      [this] { mainWindow_->OnCommand(kCommandExit); });
 }

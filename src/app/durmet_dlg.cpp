@@ -11,12 +11,12 @@
 #include "app/about_dlg.h"
 #include "app/app_icon.h"
 #include "app/calendar/quorvane_calendar_dlg.h"
-#include "app/durmet_app.h"
 #include "app/main_window_view.h"
 #include "app/plugin_discovery.h"
 #include "app/process/process_dlg.h"
 #include "app/remind/remind_host.h"
 #include "app/run_history_view.h"
+#include "app/session.h"
 #include "app/tool_window.h"
 #include "app/tray_host.h"
 #include "app/usage/usage_dlg.h"
@@ -36,7 +36,6 @@
 #include "recorder/heartbeat.h"
 #include "recorder/history_text.h"
 #include "recorder/run_log.h"
-#include "remind/remind_file.h"
 #include "tray/command_ids.h"
 #include "tray/menu_commands.h"
 #include "tray/tray_texts.h"
@@ -54,20 +53,15 @@ constexpr std::chrono::milliseconds kStuckPluginCall{500};
 // not hold up a suspend or a shutdown.
 constexpr std::chrono::milliseconds kStateWriteBound{1000};
 
-PluginStateFiles PluginFiles() {
-    return PluginStateFilesIn(DefaultSettingsPath().parent_path());
-}
-
 }  // namespace
 
-CDurmetDlg* MainWindowPtr = nullptr;
-
-CDurmetDlg::CDurmetDlg(CDurmetApp& app)
-    : app_(app),
+CDurmetDlg::CDurmetDlg(Session& session)
+    : session_(session),
       power_(std::make_unique<DesktopPowerControl>(QDBusConnection::systemBus(),
                                                    QDBusConnection::sessionBus())),
       pluginCalls_(PluginFiles().callMarker) {
-    MainWindowPtr = this;
+    qtTexts_.Use(session_.Language());
+    SetToolWindowParent(this, [this] { CenterUntilPlaced(); });
     KeepModalWindowsAboveMainWindow(*this);
     WatchExit();
     setWindowTitle(QStringLiteral("Veltaro"));
@@ -85,9 +79,13 @@ CDurmetDlg::~CDurmetDlg() {
         }
         SaveRunAndSettings();
     }
-    Plugins.UnloadPlugins();
+    plugins_.UnloadPlugins();
     exitWatchdog_.reset();
-    MainWindowPtr = nullptr;
+    SetToolWindowParent(nullptr);
+}
+
+PluginStateFiles CDurmetDlg::PluginFiles() const {
+    return PluginStateFilesIn(session_.Folders().configFolder);
 }
 
 // From the end request on, a plug-in call that does not return no longer holds the program: the
@@ -109,14 +107,12 @@ void CDurmetDlg::WatchExit() {
 }
 
 bool CDurmetDlg::OnInitDialog() {
-    ReadChimeSetting();
     LoadRunLog();
     StartTray();
     TellRunNotRecorded();
     StartHeartbeat();
     // Working-day plans ring by the holiday file's official schedule.
     LoadHolidays();
-    LoadRemindPlans();
     StartReminders();
     WatchTimeZone();
     return true;
@@ -148,7 +144,7 @@ void CDurmetDlg::SkipPluginThatEndedTheLastRun() {
                           " is left out: " + SkipReason(*left) + "; `veltaro-cli plugins --retry " +
                           name + "` tries it again");
     tray_->Notify(QStringLiteral("Veltaro"),
-                  QString::fromStdString(PluginSkippedText(name, left->call, app_.AppLanguage)));
+                  QString::fromStdString(PluginSkippedText(name, left->call, session_.Language())));
 }
 
 std::optional<LibraryIdentity> CDurmetDlg::CallablePlugin(const std::filesystem::path& file) {
@@ -170,7 +166,8 @@ std::optional<LibraryIdentity> CDurmetDlg::CallablePlugin(const std::filesystem:
 // Beside the program when its folder takes the data files (a build or a portable copy), else the
 // installed plug-ins and the user's own.
 std::vector<std::filesystem::path> CDurmetDlg::PluginFolders() const {
-    return PluginFoldersOfProgram(app_.ProgramDirectory, app_.DataFolder, DataHome());
+    return PluginFoldersOfProgram(session_.Folders().programDirectory,
+                                  session_.Folders().dataFolder, DataHome());
 }
 
 // Each plug-in library registers itself at every start, so that a copied one needs no installer.
@@ -201,20 +198,17 @@ void CDurmetDlg::LoadPlugin(const LibraryIdentity& library) {
         pluginStatus_->Record({library.path, PluginOutcome::kNotLoaded, load.notLoaded});
         return;
     }
-    Plugins.AddPlugin(std::move(load.plugin), app_.AppLanguage);
+    plugins_.AddPlugin(std::move(load.plugin), session_.Language());
     pluginStatus_->Record({library.path, PluginOutcome::kLoaded, {}});
-}
-
-void CDurmetDlg::ReadChimeSetting() {
-    RemindOnHour = app_.Settings().ReadDword("RemindOnHour").value_or(1) != 0;
 }
 
 void CDurmetDlg::LoadRunLog() {
     bootTag_ = CurrentBootTag();
-    standInFolder_ = StandInFolder(StateHome(), app_.DataFolder);
-    LoadedRunLog loaded = veltaro::LoadRunLog(clock_, bootTag_, app_.DataFolder, standInFolder_);
-    RunLog = std::move(loaded.pastRuns);
-    CurrentRun = loaded.currentRun;
+    const std::filesystem::path& dataFolder = session_.Folders().dataFolder;
+    standInFolder_ = StandInFolder(StateHome(), dataFolder);
+    LoadedRunLog loaded = veltaro::LoadRunLog(clock_, bootTag_, dataFolder, standInFolder_);
+    runLog_ = std::move(loaded.pastRuns);
+    liveRun_ = std::make_unique<LiveRun>(loaded.currentRun);
     earlierRuns_ = loaded.earlierRuns;
     runState_ = loaded.runState;
     heartbeatFolder_ = std::move(loaded.heartbeatFolder);
@@ -224,36 +218,37 @@ void CDurmetDlg::LoadRunLog() {
 // Once, where the user sees it: the journal line alone would go unread.
 void CDurmetDlg::TellRunNotRecorded() {
     if (!runNotRecorded_.empty()) {
-        tray_->Notify(QStringLiteral("Veltaro"),
-                      QString::fromStdString(NotRecordedNotice(runNotRecorded_, app_.AppLanguage)));
+        tray_->Notify(QStringLiteral("Veltaro"), QString::fromStdString(NotRecordedNotice(
+                                                     runNotRecorded_, session_.Language())));
     }
 }
 
 void CDurmetDlg::StartTray() {
-    tray_ = std::make_unique<TrayHost>(*this, app_, clock_);
+    tray_ = std::make_unique<TrayHost>(TrayHost::Setup{session_, plugins_,
+                                                       [this](int command) { OnCommand(command); },
+                                                       clock_, session_.StoredChime()});
     tray_->Start();
 }
 
 void CDurmetDlg::StartHeartbeat() {
-    HeartbeatSetup setup{app_.DataFolder,   bootTag_,           earlierRuns_,     kHeartbeatWait,
-                         kWaitingRunsRetry, standInFolder_,     heartbeatFolder_, runState_,
-                         &RunEndAnnounced,  &stateWriteRequest_};
+    HeartbeatSetup setup{session_.Folders().dataFolder,
+                         bootTag_,
+                         earlierRuns_,
+                         kHeartbeatWait,
+                         kWaitingRunsRetry,
+                         standInFolder_,
+                         heartbeatFolder_,
+                         runState_,
+                         &runEndAnnounced_,
+                         &stateWriteRequest_};
     ThreadHandles.emplace_back(
-        [this, setup = std::move(setup)] { HeartbeatThread(CurrentRun, clock_, ExitFlag, setup); });
-}
-
-void CDurmetDlg::LoadRemindPlans() {
-    const std::int64_t now = clock_.NowSeconds();
-    ReportDataDocumentLoad(
-        RemindFilePath(app_.DataFolder),
-        LoadRemindFile(RemindDocument, app_.DataFolder, DataDocumentUse::kMend, now));
-    RemindSchedule = BuildRemindSchedule(RemindDocument, LocalDateTimeAt(now), OfficialDays);
+        [this, setup = std::move(setup)] { HeartbeatThread(*liveRun_, clock_, ExitFlag, setup); });
 }
 
 void CDurmetDlg::StartReminders() {
     remind_ = std::make_unique<RemindHost>(
-        RemindHost::Setup{RemindDocument, RemindSchedule, app_.DataFolder, app_.AppLanguage, clock_,
-                          *power_, RemindHost::AlertTickFromEnvironment(), OfficialDays});
+        RemindHost::Setup{session_.Folders().dataFolder, session_.Language(), clock_, *power_,
+                          RemindHost::AlertTickFromEnvironment(), officialDays_});
     remind_->Start();
 }
 
@@ -289,18 +284,19 @@ void CDurmetDlg::WatchTimeZone() {
 }
 
 void CDurmetDlg::LoadHolidays() {
-    const std::filesystem::path file = app_.DataFolder / kHolidayFileName;
+    const std::filesystem::path file = session_.Folders().dataFolder / kHolidayFileName;
     // An installed program ships its festivals; they seed a user's first file.
-    const DataDocumentContent fresh = {kDefaultHolidayFileText,
-                                       ShippedDataFolder(app_.ProgramDirectory) / kHolidayFileName};
-    ReportDataDocumentLoad(file, LoadDataDocument(HolidayDocument, file, fresh,
+    const DataDocumentContent fresh = {
+        kDefaultHolidayFileText,
+        ShippedDataFolder(session_.Folders().programDirectory) / kHolidayFileName};
+    ReportDataDocumentLoad(file, LoadDataDocument(holidayDocument_, file, fresh,
                                                   DataDocumentUse::kMend, clock_.NowSeconds()));
     // The user's file holds the years it imported; the shipped file the rest.
-    OfficialDays = EffectiveOfficialSchedule(HolidayDocument, fresh.shippedFile);
+    officialDays_ = EffectiveOfficialSchedule(holidayDocument_, fresh.shippedFile);
 }
 
 void CDurmetDlg::CreateView() {
-    view_ = new MainWindowView(RunLog, CurrentRun, app_.AppLanguage, this);
+    view_ = new MainWindowView(runLog_, *liveRun_, session_.Language(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -328,7 +324,7 @@ int CDurmetDlg::OnCommand(int command) {
         SetLanguage(*language);
         return 0;
     }
-    if (Plugins.DispatchPluginCommand(command)) {
+    if (plugins_.DispatchPluginCommand(command)) {
         return 0;
     }
     switch (command) {
@@ -361,11 +357,11 @@ int CDurmetDlg::OnCommand(int command) {
             hide();
             break;
         case kCommandChime:
-            SetChime(!RemindOnHour);
+            tray_->SetChime(!tray_->RemindOnHour());
             break;
         case kCommandChimeOn:
         case kCommandChimeOff:
-            SetChime(command == kCommandChimeOn);
+            tray_->SetChime(command == kCommandChimeOn);
             break;
         default:
             // The tool windows (32793, 32805) are in the menu already; they act once their windows
@@ -379,17 +375,12 @@ void CDurmetDlg::RunPowerCommand(PowerCommand command) {
     veltaro::RunPowerCommand(*power_, command);
 }
 
-void CDurmetDlg::SetChime(bool on) {
-    RemindOnHour = on;
-    tray_->Refresh();
-}
-
 // Windows opened later and the next menu pick the language up by themselves; what is shown now is
 // labelled again at once.
 void CDurmetDlg::SetLanguage(int language) {
-    app_.AppLanguage = language;
-    app_.QtTexts.Use(language);
-    Plugins.SetPluginLanguage(language);
+    session_.SetLanguage(language);
+    qtTexts_.Use(language);
+    plugins_.SetPluginLanguage(language);
     tray_->Refresh();
     RetranslateHistory();
 }
@@ -400,8 +391,8 @@ void CDurmetDlg::OpenUsageWindow() {
         return;
     }
     UsageWindowOpen = true;
-    CQuorvaneUsageDlg usage(RunLog, CurrentRun, clock_, app_.AppLanguage,
-                            {app_.DataFolder, standInFolder_}, ToolWindowParent());
+    CQuorvaneUsageDlg usage(runLog_, *liveRun_, clock_, session_.Language(),
+                            {session_.Folders().dataFolder, standInFolder_}, ToolWindowParent());
     usage.exec();
     UsageWindowOpen = false;
 }
@@ -412,7 +403,7 @@ void CDurmetDlg::OpenAboutBox() {
         return;
     }
     AboutBoxOpen = true;
-    CAboutDlg about(app_.AppLanguage, ToolWindowParent());
+    CAboutDlg about(session_.Language(), ToolWindowParent());
     about.exec();
     AboutBoxOpen = false;
 }
@@ -423,8 +414,9 @@ void CDurmetDlg::OpenCalendar() {
         return;
     }
     CalendarWindowOpen = true;
-    CQuorvaneCalendarDlg calendar(HolidayDocument, app_.AppLanguage, clock_, ToolWindowParent());
-    calendar.ShowOfficialSchedule(OfficialDays);
+    CQuorvaneCalendarDlg calendar(holidayDocument_, session_.Language(), clock_,
+                                  ToolWindowParent());
+    calendar.ShowOfficialSchedule(officialDays_);
     calendar.exec();
     CalendarWindowOpen = false;
 }
@@ -432,7 +424,7 @@ void CDurmetDlg::OpenCalendar() {
 // The result of the open is not looked at: a missing browser changes nothing here.
 void CDurmetDlg::OpenTodayPage(int command) {
     const LocalDate today = DateOf(LocalNow(clock_));
-    const int language = app_.AppLanguage;
+    const int language = session_.Language();
     const std::string address =
         command == kCommandHistoryToday
             ? HistoryPageAddress(today.year, today.month, today.day, language)
@@ -442,7 +434,7 @@ void CDurmetDlg::OpenTodayPage(int command) {
 }
 
 void CDurmetDlg::OpenProcessManager() {
-    RunProcessManager(app_.AppLanguage);
+    RunProcessManager(session_.Language());
 }
 
 void CDurmetDlg::OpenRemindEditor() {
@@ -481,7 +473,7 @@ void CDurmetDlg::ShowMainWindow() {
     if (view_ == nullptr) {
         CreateView();
     }
-    view_->ShowToday(HolidayDocument, DateOf(LocalNow(clock_)));
+    view_->ShowToday(holidayDocument_, DateOf(LocalNow(clock_)));
     layout()->activate();
     // Centred the first time; afterwards it comes back where the user dragged it.
     CenterUntilPlaced();
@@ -506,10 +498,9 @@ void CDurmetDlg::ExitProgram() {
     // What must not be lost is saved before any plug-in is called again: a plug-in whose
     // Uninitialize never returns costs nothing then.
     SaveRunAndSettings();
-    Plugins.UnloadPlugins();
+    plugins_.UnloadPlugins();
     // The tray removes its icon as it ends.
     tray_.reset();
-    RemindSchedule.clear();
     hide();
     QCoreApplication::quit();
 }
@@ -521,16 +512,9 @@ void CDurmetDlg::SaveRunAndSettings() {
             thread.join();
         }
         ThreadHandles.clear();
-        SaveSettings();
+        // Without a tray (an end during the start's first step) the stored chime stays.
+        session_.SaveAtExit(tray_ ? tray_->RemindOnHour() : session_.StoredChime());
     });
-}
-
-void CDurmetDlg::SaveSettings() {
-    ReportIfUnsaved(app_.Settings().Write(
-        {{"HWND", DwordSetting(0)},
-         {"Background", StringSetting(app_.BackgroundPath)},
-         {"Language", DwordSetting(static_cast<std::uint32_t>(app_.AppLanguage))},
-         {"RemindOnHour", DwordSetting(RemindOnHour ? 1 : 0)}}));
 }
 
 void CDurmetDlg::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/qt_translations.h"
 #include "calendar/official_schedule.h"
 #include "platform/clock.h"
 #include "platform/exit_signal.h"
@@ -16,23 +17,23 @@
 #include "plugins/plugin_call_marker.h"
 #include "plugins/plugin_host.h"
 #include "plugins/plugin_skip_list.h"
+#include "plugins/plugin_state_files.h"
 #include "plugins/plugin_status.h"
+#include "recorder/live_run.h"
 #include "recorder/past_runs.h"
 #include "recorder/run_log.h"
-#include "recorder/run_record.h"
 #include "recorder/run_state.h"
 #include "recorder/state_write_request.h"
-#include "remind/remind_schedule.h"
 #include "xml/tessvar_xml_parse.h"
 
 namespace veltaro {
 
-class CDurmetApp;
 class ExitWatchdog;
 class TrayHost;
 class MainWindowView;
 class PluginDiscovery;
 class RemindHost;
+class Session;
 class SystemPowerWatch;
 class TimeZoneWatch;
 
@@ -43,7 +44,7 @@ class CDurmetDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CDurmetDlg(CDurmetApp& app);
+    explicit CDurmetDlg(Session& session);
     ~CDurmetDlg() override;
 
     // The start-up steps of the window; it stays hidden. The run log and the heartbeat come first;
@@ -59,51 +60,39 @@ public:
     // Centres the window on the screen until it has been shown once: its dialogs open centred on
     // it, also while it is hidden.
     void CenterUntilPlaced();
-    // Re-labels the run history and its buttons in the current AppLanguage (the language
-    // commands call it).
+    // Re-labels the run history and its buttons in the current language (the language commands
+    // call it).
     void RetranslateHistory();
+    // logind announced the computer's shutdown: the program's own exit then ends the computer's
+    // run cleanly.
+    void AnnounceShutdown() { runEndAnnounced_ = RunEnd::Shutdown; }
     // Writes the run's state as logind's shutdown or suspend begins (the watch holds its delay
     // lock meanwhile); a resume rebuilds the reminders.
     void FollowPowerMoments(SystemPowerWatch& watch);
 
+    // Set once by the exit; every worker thread ends on it.
     ExitSignal ExitFlag;
+    // The worker threads, joined by the exit.
     std::vector<std::thread> ThreadHandles;
-    bool RemindOnHour = true;
-    RunRecord CurrentRun;
-    // How the run ends when the program exits in order: logind's announced shutdown turns the
-    // program's own exit into a clean end of the computer's run.
-    std::atomic<RunEnd> RunEndAnnounced{RunEnd::ProgramExit};
-    PastRuns RunLog;
-    CTessvarXmlParse RemindDocument;
-    CTessvarXmlParse HolidayDocument;
-    OfficialSchedule OfficialDays;
-    veltaro::RemindSchedule RemindSchedule;
-    // Tray menus open at the moment; memory is not trimmed meanwhile.
-    int MenuOpenCount = 0;
-    PluginHost Plugins;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
-    void ReadChimeSetting();
     void LoadRunLog();
     void TellRunNotRecorded();
     void StartHeartbeat();
-    void LoadRemindPlans();
     void LoadHolidays();
     void StartTray();
     // The window's content, made when it is first shown.
     void CreateView();
-    void SaveSettings();
     // Stops the worker threads (the heartbeat writes the run's state as it ends) and saves the
     // settings; once, whichever thread comes first: the exit, or the watchdog when the exit is
     // stuck in a plug-in call.
     void SaveRunAndSettings();
     void WatchExit();
     void RunPowerCommand(PowerCommand command);
-    void SetChime(bool on);
     void SetLanguage(int language);
     void OpenAboutBox();
     void OpenUsageWindow();
@@ -121,12 +110,21 @@ private:
     // it is refused or skipped.
     std::optional<LibraryIdentity> CallablePlugin(const std::filesystem::path& file);
     void RegisterPluginFiles();
+    // Beside the settings.
+    PluginStateFiles PluginFiles() const;
     void StartPluginDiscovery();
     void LoadPlugin(const LibraryIdentity& library);
 
-    CDurmetApp& app_;
+    Session& session_;
+    // Qt's own texts, switched with the interface language.
+    QtTranslations qtTexts_;
     SystemClock clock_;
     std::uint32_t bootTag_ = 0;
+    PastRuns runLog_;
+    // Made by the start-up's merge; the heartbeat moves it on.
+    std::unique_ptr<LiveRun> liveRun_;
+    // How the run ends when the program exits in order.
+    std::atomic<RunEnd> runEndAnnounced_{RunEnd::ProgramExit};
     // What the start-up left to the heartbeat: earlier runs that still wait for the log.
     EarlierRunsState earlierRuns_;
     RunState runState_;
@@ -135,6 +133,9 @@ private:
     StateWriteRequest stateWriteRequest_{ExitFlag};
     // Why the run is not recorded in the data folder; empty while it is.
     std::string runNotRecorded_;
+    CTessvarXmlParse holidayDocument_;
+    OfficialSchedule officialDays_;
+    PluginHost plugins_;
     std::unique_ptr<TrayHost> tray_;
     std::unique_ptr<PowerControl> power_;
     std::unique_ptr<RemindHost> remind_;
@@ -150,8 +151,5 @@ private:
     std::unique_ptr<ExitWatchdog> exitWatchdog_;
     bool placed_ = false;
 };
-
-// The one main window, through which the rest of the program reaches the shared state.
-extern CDurmetDlg* MainWindowPtr;
 
 }  // namespace veltaro

@@ -6,6 +6,14 @@
 
 namespace veltaro {
 
+HolidayLinkSet MakeHolidayLinks(QWidget* parent) {
+    HolidayLinkSet links{};
+    for (CStaticLink*& link : links) {
+        link = new CStaticLink(parent);
+    }
+    return links;
+}
+
 void ShowHolidayLinks(std::span<CStaticLink* const> links,
                       const std::vector<HolidayEntry>& holidays, const LocalDate& day,
                       int language) {

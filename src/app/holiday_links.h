@@ -1,14 +1,24 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
 #include "calendar/holidays.h"
 #include "calendar/local_date_time.h"
 
+class QWidget;
+
 namespace veltaro {
 
 class CStaticLink;
+
+// How many holidays of a day a window shows as links.
+inline constexpr int kHolidayLinkCount = 5;
+using HolidayLinkSet = std::array<CStaticLink*, kHolidayLinkCount>;
+
+// New links on `parent`, for ShowHolidayLinks.
+HolidayLinkSet MakeHolidayLinks(QWidget* parent);
 
 // Shows the first holidays of `day` on `links`, top to bottom, each with its own page; the links
 // left over are hidden.

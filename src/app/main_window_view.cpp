@@ -27,8 +27,8 @@ QString FromStd(std::string_view text) {
 
 }  // namespace
 
-MainWindowView::MainWindowView(const PastRuns& runLog, RunRecord& currentRun, const int& language,
-                               QWidget* parent)
+MainWindowView::MainWindowView(const PastRuns& runLog, const LiveRun& currentRun,
+                               const int& language, QWidget* parent)
     : QWidget(parent),
       PageBanner(new Banner(this)),
       IconLabel(new QLabel(this)),

@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #include "calendar/local_date_time.h"
+#include "recorder/live_run.h"
 #include "recorder/past_runs.h"
-#include "recorder/run_record.h"
 
 class QLabel;
 
@@ -24,7 +24,7 @@ class MainWindowView : public QWidget {
 
 public:
     // `runLog`, `currentRun` and `language` belong to the main window and outlive the view.
-    MainWindowView(const PastRuns& runLog, RunRecord& currentRun, const int& language,
+    MainWindowView(const PastRuns& runLog, const LiveRun& currentRun, const int& language,
                    QWidget* parent);
 
     // The banner's page when the program starts.

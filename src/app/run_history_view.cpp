@@ -55,8 +55,8 @@ int WidestLine(const QFontMetrics& metrics) {
 
 }  // namespace
 
-RunHistoryView::RunHistoryView(const PastRuns& runLog, RunRecord& currentRun, const int& language,
-                               QWidget* host)
+RunHistoryView::RunHistoryView(const PastRuns& runLog, const LiveRun& currentRun,
+                               const int& language, QWidget* host)
     : QObject(host),
       RunBox(new QGroupBox(host)),
       StartupLine(NewLine(RunBox)),
@@ -123,7 +123,7 @@ void RunHistoryView::SetLiveRunNote(std::string note) {
 }
 
 void RunHistoryView::RefreshRunView() {
-    const RunRecord current = SnapshotOf(currentRun_);
+    const RunRecord current = currentRun_.Snapshot();
     const int language = language_;
     const std::optional<RunViewContent> content =
         RunViewOf(runLog_, current, ViewedRun, language, liveRunNote_);

@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <string>
 
+#include "recorder/live_run.h"
 #include "recorder/past_runs.h"
-#include "recorder/run_record.h"
 
 class QGroupBox;
 class QLabel;
@@ -25,9 +25,9 @@ class RunHistoryView : public QObject {
     Q_OBJECT
 
 public:
-    // `currentRun` is written by the heartbeat thread and read through SnapshotOf; `language` is
-    // read on every refresh. The view starts on the live run.
-    RunHistoryView(const PastRuns& runLog, RunRecord& currentRun, const int& language,
+    // `currentRun` moves on with the heartbeat; `language` is read on every refresh. The view
+    // starts on the live run.
+    RunHistoryView(const PastRuns& runLog, const LiveRun& currentRun, const int& language,
                    QWidget* host);
 
     // Fills the panel for ViewedRun in the current language.
@@ -67,7 +67,7 @@ private:
     void ViewTrackbarPosition();
 
     const PastRuns& runLog_;
-    RunRecord& currentRun_;
+    const LiveRun& currentRun_;
     const int& language_;
     QTimer liveTimer_;
     std::string liveRunNote_;

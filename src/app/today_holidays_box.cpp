@@ -19,11 +19,13 @@ constexpr int kPanelWidth = 210;
 }  // namespace
 
 TodayHolidaysBox::TodayHolidaysBox(QWidget* parent)
-    : QGroupBox(parent), HistoryTodayLink(new CStaticLink(this)), MoreLink(new CStaticLink(this)) {
+    : QGroupBox(parent),
+      HistoryTodayLink(new CStaticLink(this)),
+      MoreLink(new CStaticLink(this)),
+      HolidayLinks(MakeHolidayLinks(this)) {
     setMinimumWidth(kPanelWidth);
     auto* links = new QVBoxLayout(this);
-    for (CStaticLink*& link : HolidayLinks) {
-        link = new CStaticLink(this);
+    for (CStaticLink* link : HolidayLinks) {
         // The panel keeps room for every link, so a day with more holidays fits the window.
         QSizePolicy keepRoom = link->sizePolicy();
         keepRoom.setRetainSizeWhenHidden(true);

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <array>
 
+#include "app/holiday_links.h"
 #include "calendar/local_date_time.h"
 
 namespace veltaro {
@@ -17,16 +18,14 @@ class TodayHolidaysBox : public QGroupBox {
     Q_OBJECT
 
 public:
-    static constexpr int kHolidayLinkCount = 5;
-
     explicit TodayHolidaysBox(QWidget* parent = nullptr);
 
     // Fills the panel for `day` from the holiday file's root, captions in `language`.
     void ShowDay(const CTessvarXmlParse& holidayRoot, const LocalDate& day, int language);
 
-    std::array<CStaticLink*, kHolidayLinkCount> HolidayLinks{};
     CStaticLink* const HistoryTodayLink;
     CStaticLink* const MoreLink;
+    const HolidayLinkSet HolidayLinks;
 };
 
 }  // namespace veltaro

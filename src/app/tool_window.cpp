@@ -2,19 +2,38 @@
 
 #include <QWindow>
 
-#include "app/durmet_dlg.h"
-
 namespace veltaro {
+namespace {
+
+// UI thread only.
+struct ToolWindowOwner {
+    QWidget* window = nullptr;
+    std::function<void()> place;
+};
+
+ToolWindowOwner& Owner() {
+    static ToolWindowOwner owner;
+    return owner;
+}
+
+}  // namespace
+
+void SetToolWindowParent(QWidget* mainWindow, std::function<void()> place) {
+    Owner() = {mainWindow, mainWindow != nullptr ? std::move(place) : nullptr};
+}
 
 QWidget* ToolWindowParent() {
-    if (MainWindowPtr == nullptr) {
+    const ToolWindowOwner& owner = Owner();
+    if (owner.window == nullptr) {
         return nullptr;
     }
     // Without a native window of its own, a hidden parent would give its dialogs none to be
     // transient for.
-    MainWindowPtr->winId();
-    MainWindowPtr->CenterUntilPlaced();
-    return MainWindowPtr;
+    owner.window->winId();
+    if (owner.place) {
+        owner.place();
+    }
+    return owner.window;
 }
 
 void KeepModalWindowsAboveMainWindow(QWidget& mainWindow) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 namespace veltaro {
@@ -11,6 +12,10 @@ namespace veltaro {
 // above its parent (WM_TRANSIENT_FOR on X11, xdg_toplevel.set_parent on Wayland) and a tiling
 // compositor floats it. A plain top-level window could open under the main window, which xfwm4
 // keeps above every other window of the program.
+
+// The main window makes itself the tool windows' parent for its lifetime (nullptr when it ends);
+// `place` runs before each use, so that a hidden parent stands where its dialogs should open.
+void SetToolWindowParent(QWidget* mainWindow, std::function<void()> place = {});
 
 // The parent for a tool window: the main window, given its native window while still hidden, or
 // nullptr where there is none (tests of a single window).

@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/durmet_app.h"
-#include "app/durmet_dlg.h"
 #include "app/menu_pictures.h"
+#include "app/session.h"
 #include "platform/atomic_file.h"
 #include "platform/problem_report.h"
 #include "platform/process_memory.h"
 #include "platform/xdg_folders.h"
+#include "plugins/plugin_host.h"
 #include "tray/clock_schedule.h"
 #include "tray/command_ids.h"
 #include "tray/plugin_item_list.h"
@@ -84,10 +84,12 @@ void ShowItemChanges(QAction& action, const MenuItem& item, const MenuItem& show
 
 }  // namespace
 
-TrayHost::TrayHost(CDurmetDlg& window, CDurmetApp& app, const Clock& clock)
-    : window_(window),
-      app_(app),
-      clock_(clock),
+TrayHost::TrayHost(Setup setup)
+    : session_(setup.session),
+      plugins_(setup.plugins),
+      runCommand_(std::move(setup.runCommand)),
+      clock_(setup.clock),
+      remindOnHour_(setup.remindOnHour),
       availability_(QDBusConnection::sessionBus()),
       notifier_(QDBusConnection::sessionBus(),
                 [this](const QString& summary, const QString& body) {
@@ -156,7 +158,7 @@ void TrayHost::ShowIconWhenReady() {
     connect(icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger) {
-                    window_.OnCommand(kCommandShowMainWindow);
+                    runCommand_(kCommandShowMainWindow);
                 }
             });
     icon_->show();
@@ -181,7 +183,7 @@ void TrayHost::OnClockTimer() {
             // The aimed moment, not a clock read that may lag behind it, says what to show.
             const std::int64_t shown = std::max(now, aimedAt_);
             ShowTime(shown);
-            if (aimedAtTopOfHour_ && window_.RemindOnHour && ChimeStillDue(aimedAt_, now)) {
+            if (aimedAtTopOfHour_ && remindOnHour_ && ChimeStillDue(aimedAt_, now)) {
                 Chime(aimedAt_);
             }
             TrimMemory(aimedAtTopOfHour_);
@@ -213,10 +215,15 @@ void TrayHost::Refresh() {
     UpdateMenu();
 }
 
+void TrayHost::SetChime(bool on) {
+    remindOnHour_ = on;
+    Refresh();
+}
+
 void TrayHost::UpdateMenu() {
-    const std::vector<MenuItem> pluginItems = window_.Plugins.BuildMenuItems();
+    const std::vector<MenuItem> pluginItems = plugins_.BuildMenuItems();
     PublishPluginItems(pluginItems);
-    RenderMenu(BuildTrayMenu({app_.AppLanguage, window_.RemindOnHour}, pluginItems));
+    RenderMenu(BuildTrayMenu({session_.Language(), remindOnHour_}, pluginItems));
 }
 
 // For `veltaro-cli open plugins`: the list beside the instance socket, written when it changed.
@@ -234,7 +241,7 @@ void TrayHost::ShowTime(std::int64_t atSeconds) {
     shownAt_ = atSeconds;
     const std::tm local = LocalTime(atSeconds);
     const ClockPicture picture = DrawClockPicture(local.tm_hour, local.tm_min, local.tm_sec);
-    const QString toolTip = QString::fromStdString(TrayToolTip(local, app_.AppLanguage));
+    const QString toolTip = QString::fromStdString(TrayToolTip(local, session_.Language()));
     const bool newPicture = picture != shownPicture_;
     const bool newToolTip = toolTip != shownToolTip_;
     shownPicture_ = picture;
@@ -251,7 +258,7 @@ void TrayHost::ShowTime(std::int64_t atSeconds) {
 void TrayHost::Chime(std::int64_t hourSeconds) {
     const int hour = LocalTime(hourSeconds).tm_hour;
     notifier_.Show(QString::fromUtf8(kChimeSummary),
-                   QString::fromStdString(ChimeText(hour, app_.AppLanguage)));
+                   QString::fromStdString(ChimeText(hour, session_.Language())));
 }
 
 void TrayHost::Notify(const QString& summary, const QString& body) {
@@ -259,13 +266,13 @@ void TrayHost::Notify(const QString& summary, const QString& body) {
 }
 
 void TrayHost::TrimMemory(bool topOfHour) {
-    if (ShouldTrimMemory(ResidentBytes(), topOfHour, window_.MenuOpenCount)) {
+    if (ShouldTrimMemory(ResidentBytes(), topOfHour, menuOpenCount_)) {
         ::malloc_trim(0);
     }
 }
 
 void TrayHost::OnMenuAboutToShow() {
-    ++window_.MenuOpenCount;
+    ++menuOpenCount_;
     // The update pass asks the plug-ins' names again; a panel already popping the menu up gets
     // only the items that changed.
     UpdateMenu();
@@ -273,7 +280,7 @@ void TrayHost::OnMenuAboutToShow() {
 }
 
 void TrayHost::OnMenuAboutToHide() {
-    window_.MenuOpenCount = std::max(0, window_.MenuOpenCount - 1);
+    menuOpenCount_ = std::max(0, menuOpenCount_ - 1);
 }
 
 void TrayHost::RenderMenu(const std::vector<MenuItem>& items) {
@@ -314,7 +321,7 @@ void TrayHost::AddCommand(QMenu& menu, const MenuItem& item) {
     // Queued: the command may end the program, and with it this menu, which must first finish
     // handling the click.
     connect(
-        action, &QAction::triggered, this, [this, command] { window_.OnCommand(command); },
+        action, &QAction::triggered, this, [this, command] { runCommand_(command); },
         Qt::QueuedConnection);
     if (item.isDefault) {
         menu.setDefaultAction(action);
@@ -340,7 +347,9 @@ void TrayHost::UpdateMenuInPlace(QMenu& menu, const std::vector<MenuItem>& items
 // The picture behind the menu and its submenus (where Qt draws them; a panel that draws the menu
 // from D-Bus shows its own).
 void TrayHost::ApplyMenuBackground() {
-    const QString path = MenuBackgroundPicture(app_.BackgroundPath, app_.DataFolder);
+    std::string background = session_.BackgroundPath();
+    const QString path = MenuBackgroundPicture(background, session_.Folders().dataFolder);
+    session_.SetBackgroundPath(std::move(background));
     if (path == menuBackground_) {
         return;
     }

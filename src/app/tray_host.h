@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,18 +24,31 @@ class QSystemTrayIcon;
 
 namespace veltaro {
 
-class CDurmetApp;
-class CDurmetDlg;
+class PluginHost;
+class Session;
 
 // The program's face in the panel, on the UI thread: the clock icon and its tooltip, pushed only
 // when they change; the menu, built from its table and updated in place when it opens or its state
-// changes; the hourly chime. The icon is made once a tray exists, however late the panel starts,
-// and the plug-ins are loaded.
+// changes; the hourly chime, whose flag lives here. The icon is made once a tray exists, however
+// late the panel starts, and the plug-ins are loaded.
 class TrayHost : public QObject {
     Q_OBJECT
 
 public:
-    TrayHost(CDurmetDlg& window, CDurmetApp& app, const Clock& clock);
+    struct Setup {
+        // The language, the folders and the menu's background picture (kept when the menu falls
+        // back to the data folder's).
+        Session& session;
+        // Their items in the menu.
+        PluginHost& plugins;
+        // Carries out a command of the menu or the icon's click, by number.
+        std::function<void(int)> runCommand;
+        const Clock& clock;
+        // The hourly chime at the start.
+        bool remindOnHour = true;
+    };
+
+    explicit TrayHost(Setup setup);
     ~TrayHost() override;
 
     void Start();
@@ -47,6 +62,10 @@ public:
     void ClockChanged();
     // A notice for the user, shown like the chime.
     void Notify(const QString& summary, const QString& body);
+    // The hourly chime; read from any thread (the exit's save).
+    bool RemindOnHour() const { return remindOnHour_; }
+    // Turns the chime on or off and shows its check mark so.
+    void SetChime(bool on);
 
 private:
     void ShowIconWhenReady();
@@ -67,9 +86,13 @@ private:
                            const std::vector<MenuItem>& shown);
     void ApplyMenuBackground();
 
-    CDurmetDlg& window_;
-    CDurmetApp& app_;
+    Session& session_;
+    PluginHost& plugins_;
+    std::function<void(int)> runCommand_;
     const Clock& clock_;
+    std::atomic<bool> remindOnHour_;
+    // Menus open at the moment; memory is not trimmed meanwhile.
+    int menuOpenCount_ = 0;
     TrayAvailability availability_;
     ChimeNotifier notifier_;
     WallClockTimer timer_;

@@ -11,7 +11,7 @@ namespace {
 
 class Heartbeat {
 public:
-    Heartbeat(RunRecord& currentRun, const Clock& clock, const HeartbeatSetup& setup)
+    Heartbeat(LiveRun& currentRun, const Clock& clock, const HeartbeatSetup& setup)
         : currentRun_(currentRun),
           clock_(clock),
           setup_(setup),
@@ -37,7 +37,7 @@ public:
             // A file that can't be written now is tried again on the next beat.
             // The state first, so that the record never goes without it.
             WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, next_), state_);
-            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, next_), SnapshotOf(currentRun_));
+            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, next_), currentRun_.Snapshot());
         }
         next_ = 3 - next_;
     }
@@ -68,9 +68,10 @@ public:
 private:
     void Advance(const Reading& reading) {
         const auto durationMs = static_cast<std::int64_t>(reading.tickMs);
-        StoreDurationMs(currentRun_, durationMs);
-        state_.startTime = currentRun_.startTime;
-        state_.bootTag = currentRun_.bootTag;
+        currentRun_.SetDurationMs(durationMs);
+        const RunRecord run = currentRun_.Snapshot();
+        state_.startTime = run.startTime;
+        state_.bootTag = run.bootTag;
         state_ = AdvanceRunState(state_, durationMs, static_cast<std::int64_t>(reading.asleepMs));
     }
 
@@ -86,7 +87,7 @@ private:
         }
         const bool written =
             WriteRunStateFile(RunStateBeatPath(heartbeatFolder_, next_), state_, true) &&
-            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, next_), SnapshotOf(currentRun_),
+            WriteHeartbeatRecord(HeartbeatPath(heartbeatFolder_, next_), currentRun_.Snapshot(),
                                  true);
         next_ = 3 - next_;
         return written;
@@ -105,7 +106,7 @@ private:
                                                  clock_.TickMs(), clock_.NowSeconds()));
     }
 
-    RunRecord& currentRun_;
+    LiveRun& currentRun_;
     const Clock& clock_;
     const HeartbeatSetup& setup_;
     const RecorderFolders folders_;
@@ -119,7 +120,7 @@ private:
 
 }  // namespace
 
-int HeartbeatThread(RunRecord& currentRun, const Clock& clock, ExitSignal& exitSignal,
+int HeartbeatThread(LiveRun& currentRun, const Clock& clock, ExitSignal& exitSignal,
                     const HeartbeatSetup& setup) {
     Heartbeat heartbeat(currentRun, clock, setup);
     for (;;) {

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/exit_signal.h"
+#include "recorder/live_run.h"
 #include "recorder/run_log.h"
 #include "recorder/run_record.h"
 #include "recorder/run_state.h"
@@ -50,7 +51,7 @@ struct HeartbeatSetup {
 // `retry`; while the files are the only place of one, they are not written. A state asked for
 // through `setup.writeNow` goes at once to the file the next beat would take, flushed, and ends
 // the wait.
-int HeartbeatThread(RunRecord& currentRun, const Clock& clock, ExitSignal& exitSignal,
+int HeartbeatThread(LiveRun& currentRun, const Clock& clock, ExitSignal& exitSignal,
                     const HeartbeatSetup& setup);
 
 }  // namespace veltaro

@@ -42,7 +42,7 @@ std::string NotRecordedNotice(std::string_view reason, int language);
 // `liveRunNote`: why the live run is not recorded where it belongs, shown in its caption.
 HistoryLines HistoryLinesOf(const RunSummary& run, int language, std::string_view liveRunNote = {});
 
-// The lines of run `ordinal` of `pastRuns` followed by `currentRun` (take it with SnapshotOf while
+// The lines of run `ordinal` of `pastRuns` followed by `currentRun` (a LiveRun's Snapshot while
 // the heartbeat runs); empty when there is no such run.
 std::optional<HistoryLines> HistoryLinesOfRun(const PastRuns& pastRuns, const RunRecord& currentRun,
                                               int ordinal, int language,

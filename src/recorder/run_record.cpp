@@ -1,11 +1,7 @@
 #include "recorder/run_record.h"
 
-#include <atomic>
-
 namespace veltaro {
 namespace {
-
-static_assert(alignof(RunRecord) >= std::atomic_ref<std::int64_t>::required_alignment);
 
 template <class Unsigned>
 void PutLittleEndian(RunRecordBytes& bytes, std::size_t offset, Unsigned value) {
@@ -97,23 +93,6 @@ RunRecord DeserializeRunRecord(std::span<const std::uint8_t, kRunRecordSize> byt
     record.durationMs = static_cast<std::int64_t>(
         GetLittleEndian<std::uint64_t>(bytes, offsetof(RunRecord, durationMs)));
     return record;
-}
-
-void StoreDurationMs(RunRecord& live, std::int64_t durationMs) {
-    std::atomic_ref<std::int64_t>(live.durationMs).store(durationMs);
-}
-
-std::int64_t LoadDurationMs(RunRecord& live) {
-    return std::atomic_ref<std::int64_t>(live.durationMs).load();
-}
-
-RunRecord SnapshotOf(RunRecord& live) {
-    // startTime and bootTag are fixed before the heartbeat starts; only the duration moves.
-    RunRecord copy;
-    copy.startTime = live.startTime;
-    copy.bootTag = live.bootTag;
-    copy.durationMs = LoadDurationMs(live);
-    return copy;
 }
 
 }  // namespace veltaro

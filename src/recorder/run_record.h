@@ -64,11 +64,4 @@ bool IsSameRun(const RunRecord& a, const RunRecord& b);
 RunRecordBytes SerializeRunRecord(const RunRecord& record);
 RunRecord DeserializeRunRecord(std::span<const std::uint8_t, kRunRecordSize> bytes);
 
-// The heartbeat thread writes the live run's duration while the UI thread reads it: both go
-// through these so that no reader ever sees half of an update.
-void StoreDurationMs(RunRecord& live, std::int64_t durationMs);
-std::int64_t LoadDurationMs(RunRecord& live);
-// A copy of a live run that is safe to take while the heartbeat runs.
-RunRecord SnapshotOf(RunRecord& live);
-
 }  // namespace veltaro

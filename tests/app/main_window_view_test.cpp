@@ -68,7 +68,7 @@ protected:
 
     int language = kLanguageEnglish;
     PastRuns runLog{RunRecords{testing::RunStartedAt(0, 1000), testing::RunStartedAt(0, 1000)}};
-    RunRecord currentRun = testing::RunStartedAt(testing::LocalSeconds(2024, 10, 1, 8, 0, 0), 0);
+    const LiveRun currentRun{testing::RunStartedAt(testing::LocalSeconds(2024, 10, 1, 8, 0, 0), 0)};
     CTessvarXmlParse holidays;
     QDialog dialog;
     MainWindowView* view = new MainWindowView(runLog, currentRun, language, &dialog);

@@ -206,7 +206,7 @@ TEST_F(PowerMomentsTest, TwoSuspendsAndAShutdownAreRecordedAtTheirMoments) {
     TestClock clock;
     const std::uint32_t thisBoot = CurrentBootTag() ^ 0x11111111u;
     LoadedRunLog loaded = LoadRunLog(clock, thisBoot, data.Path());
-    RunRecord currentRun = loaded.currentRun;
+    LiveRun currentRun(loaded.currentRun);
     ExitSignal exitSignal;
     StateWriteRequest writeNow(exitSignal);
     HeartbeatSetup setup{.dataFolder = data.Path(),

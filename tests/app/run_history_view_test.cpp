@@ -53,7 +53,7 @@ protected:
     }
 
     int language = kLanguageEnglish;
-    RunRecord currentRun = RunStartedAt(LocalSeconds(2024, 6, 1, 9, 0, 0), 90'000);
+    LiveRun currentRun{RunStartedAt(LocalSeconds(2024, 6, 1, 9, 0, 0), 90'000)};
     PastRuns runLog;
     QWidget window;
     RunHistoryView* view = nullptr;
@@ -190,14 +190,14 @@ TEST_F(RunHistoryViewTest, TheLiveRunTicksOnlyWhileTheWindowIsShown) {
     EXPECT_TRUE(history.UpdatesLiveRun());
     const QString before = history.RunTimeLine->text();
     // The heartbeat moves the live run on; the panel follows within a second.
-    StoreDurationMs(currentRun, 2 * kHourMs);
+    currentRun.SetDurationMs(2 * kHourMs);
     EXPECT_TRUE(QTest::qWaitFor([&] { return history.RunTimeLine->text() != before; }, 3000));
     EXPECT_EQ(history.RunTimeLine->text(),
               "Run Time: 2 Hours 00 Minutes 00 Seconds  (Sum:0 Days 02 Hours)");
     window.hide();
     EXPECT_FALSE(history.UpdatesLiveRun());
     // Shown again, it shows the run as it is now, not as it was when hidden.
-    StoreDurationMs(currentRun, 3 * kHourMs);
+    currentRun.SetDurationMs(3 * kHourMs);
     window.show();
     EXPECT_EQ(history.RunTimeLine->text(),
               "Run Time: 3 Hours 00 Minutes 00 Seconds  (Sum:0 Days 03 Hours)");

@@ -28,7 +28,6 @@ protected:
         // Two hours yesterday afternoon, and a live run of one hour this morning.
         pastRuns_ =
             PastRuns({RunStartedAt(testing::LocalSeconds(2024, 5, 5, 14, 0, 0), 7'200'000)});
-        live_ = RunStartedAt(clock_.now - 3600, 3'600'000);
     }
 
     RecorderFolders Folders() const { return {folder_.Path(), {}}; }
@@ -36,13 +35,13 @@ protected:
     const testing::FakeClock clock_{testing::LocalSeconds(2024, 5, 6, 10, 0, 0)};
     testing::TempFolder folder_;
     PastRuns pastRuns_;
-    RunRecord live_;
+    const LiveRun live_{RunStartedAt(clock_.now - 3600, 3'600'000)};
 };
 
 TEST_F(UsageWindowTest, BarsAreTheLogicsFiguresForEachPeriod) {
     CQuorvaneUsageDlg window(pastRuns_, live_, clock_, kLanguageEnglish, Folders());
     const std::int64_t now = clock_.now;
-    const UsageTimeline timeline(pastRuns_, live_);
+    const UsageTimeline timeline(pastRuns_, live_.Snapshot());
     for (const auto& [period, count] :
          {std::pair{UsagePeriod::kDay, 30}, std::pair{UsagePeriod::kWeek, 26},
           std::pair{UsagePeriod::kMonth, 12}}) {
@@ -85,8 +84,9 @@ TEST_F(UsageWindowTest, AwakeHoursByDefaultAndTheSleepWhenAsked) {
 
     EXPECT_EQ(window.Hours(), UsageHours::kWithSleep);
     EXPECT_EQ(hoursOfDay(1), 2.0);
-    EXPECT_EQ(window.Chart().Buckets(),
-              UsageTimeline(pastRuns_, live_).ByPeriod(UsagePeriod::kDay, 30, clock_.now));
+    EXPECT_EQ(
+        window.Chart().Buckets(),
+        UsageTimeline(pastRuns_, live_.Snapshot()).ByPeriod(UsagePeriod::kDay, 30, clock_.now));
 }
 
 TEST_F(UsageWindowTest, EveryBarCanBeReadAndHasItsPlace) {

@@ -82,8 +82,9 @@ class BusRecord:
         self.path = path
 
     def messages(self):
+        # The monitor may be writing the last line right now: only whole lines are read.
         with open(self.path) as log:
-            return [json.loads(line) for line in log]
+            return [json.loads(line) for line in log if line.endswith("\n")]
 
     def host_view(self, panel, program, since):
         """What `panel` holds when it opens the program's menu after message `since`: the layout

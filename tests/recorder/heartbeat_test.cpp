@@ -76,7 +76,7 @@ TEST(HeartbeatTest, WritesTheFilesInTurnAndSkipsTheSecondOnceExitIsSet) {
             exitSignal.Set();
         }
     });
-    RunRecord currentRun = kStartedRun;
+    LiveRun currentRun(kStartedRun);
 
     std::thread heartbeat([&] {
         EXPECT_EQ(HeartbeatThread(currentRun, clock, exitSignal, SetupFor(folder.Path(), 1ms)), 0);
@@ -88,7 +88,7 @@ TEST(HeartbeatTest, WritesTheFilesInTurnAndSkipsTheSecondOnceExitIsSet) {
     // first file take it, and the second file is left alone.
     EXPECT_EQ(seenAtReading, (std::vector<Beats>{{-1, -1}, {1000, -1}, {1000, 2000}}));
     EXPECT_EQ(BeatsIn(folder.Path()), (Beats{3000, 2000}));
-    EXPECT_EQ(LoadDurationMs(currentRun), 3000);
+    EXPECT_EQ(currentRun.DurationMs(), 3000);
     RunRecord written = *ReadHeartbeatRecord(folder.Path() / "tmptime1.tm");
     written.durationMs = 0;
     EXPECT_EQ(written, kStartedRun);
@@ -98,7 +98,7 @@ TEST(HeartbeatTest, EndsAtOnceWhenTheExitWakesItsWait) {
     TempFolder folder;
     ExitSignal exitSignal;
     const ScriptedClock clock([](int) {});
-    RunRecord currentRun = kStartedRun;
+    LiveRun currentRun(kStartedRun);
 
     // A wait far longer than any test: only the exit can end it.
     std::thread heartbeat(
@@ -117,7 +117,7 @@ TEST(HeartbeatTest, WritesTheStateAskedForAtOnceAndKeepsAShutdown) {
     ExitSignal exitSignal;
     StateWriteRequest writeNow(exitSignal);
     const ScriptedClock clock([](int) {});
-    RunRecord currentRun = kStartedRun;
+    LiveRun currentRun(kStartedRun);
     HeartbeatSetup setup = SetupFor(folder.Path(), 24h);
     setup.writeNow = &writeNow;
     const auto stateIn = [&](int which) {
@@ -150,14 +150,14 @@ TEST(HeartbeatTest, KeepsTheRunTimeCurrentWhenTheFilesCantBeWritten) {
             exitSignal.Set();
         }
     });
-    RunRecord currentRun = kStartedRun;
+    LiveRun currentRun(kStartedRun);
 
     std::thread heartbeat([&] {
         HeartbeatThread(currentRun, clock, exitSignal, SetupFor(folder.Path() / "absent", 0ms));
     });
     heartbeat.join();
 
-    EXPECT_EQ(LoadDurationMs(currentRun), 5000);
+    EXPECT_EQ(currentRun.DurationMs(), 5000);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "absent"));
 }
 
@@ -169,7 +169,7 @@ TEST(HeartbeatTest, AReaderSeesTheRunTimeOnlyGrow) {
             exitSignal.Set();
         }
     });
-    RunRecord currentRun = kStartedRun;
+    LiveRun currentRun(kStartedRun);
     std::atomic<bool> done{false};
 
     std::thread heartbeat([&] {
@@ -179,13 +179,13 @@ TEST(HeartbeatTest, AReaderSeesTheRunTimeOnlyGrow) {
     std::int64_t last = 0;
     bool onlyGrew = true;
     while (!done && onlyGrew) {
-        const RunRecord seen = SnapshotOf(currentRun);
+        const RunRecord seen = currentRun.Snapshot();
         onlyGrew = seen.durationMs >= last && seen.startTime == kStartedRun.startTime;
         last = seen.durationMs;
     }
     heartbeat.join();
     EXPECT_TRUE(onlyGrew) << "went back to " << last;
-    EXPECT_EQ(LoadDurationMs(currentRun), 200'000);
+    EXPECT_EQ(currentRun.DurationMs(), 200'000);
 }
 
 // The log and pending.tm can't be written (a folder in their place stands for a read-only folder
@@ -211,7 +211,7 @@ TEST(HeartbeatTest, LeavesAnUnstoredRunInItsFilesUntilTheLogTakesIt) {
             exitSignal.Set();
         }
     });
-    RunRecord currentRun = kStartedRun;
+    LiveRun currentRun(kStartedRun);
     HeartbeatSetup setup = SetupFor(folder.Path(), 0ms);
     setup.earlierRuns = {true, true};
     setup.retry = 0ms;

@@ -56,7 +56,7 @@ protected:
     std::filesystem::path Path(const char* name) const { return folder_.Path() / name; }
 
     // Beats until `done` holds or a few seconds passed, retrying waiting runs at every beat.
-    void RunHeartbeat(RunRecord& currentRun, const EarlierRunsState& earlierRuns,
+    void RunHeartbeat(LiveRun& currentRun, const EarlierRunsState& earlierRuns,
                       const std::function<bool()>& done) {
         ExitSignal exitSignal;
         HeartbeatSetup setup{folder_.Path(), kThisBoot, earlierRuns, 1ms, 1ms};
@@ -81,7 +81,8 @@ TEST_F(ReadOnlyTest, AReadOnlyLogKeepsThePreviousRunWaitingUntilItIsWritable) {
     EXPECT_EQ(RecordsOf(loaded.pastRuns), (std::vector<RunRecord>{kLogged, kPrevious}));
     EXPECT_EQ(ReadBytes(Path("pending.tm")), BytesOf({kPrevious}));
     ::chmod(Path("durmet.tm").c_str(), 0644);
-    RunHeartbeat(loaded.currentRun, loaded.earlierRuns,
+    LiveRun currentRun(loaded.currentRun);
+    RunHeartbeat(currentRun, loaded.earlierRuns,
                  [&] { return !std::filesystem::exists(Path("pending.tm")); });
     EXPECT_EQ(ReadBytes(Path("durmet.tm")), BytesOf({kLogged, kPrevious}));
 }
@@ -95,17 +96,17 @@ TEST_F(ReadOnlyTest, AReadOnlyFolderKeepsThePreviousRunInTheHeartbeatFiles) {
     EXPECT_EQ(loaded.merge, MergeOutcome::NotStored);
     EXPECT_EQ(RecordsOf(loaded.pastRuns), (std::vector<RunRecord>{kLogged, kPrevious}));
     // The heartbeat files are writable themselves, but hold the only copy of the previous run.
-    RunHeartbeat(loaded.currentRun, loaded.earlierRuns,
-                 [beats = 0]() mutable { return ++beats > 20; });
+    LiveRun currentRun(loaded.currentRun);
+    RunHeartbeat(currentRun, loaded.earlierRuns, [beats = 0]() mutable { return ++beats > 20; });
     EXPECT_EQ(ReadBytes(Path("tmptime1.tm")), BytesOf({kPrevious}));
     EXPECT_EQ(ReadBytes(Path("tmptime2.tm")), BytesOf({kPrevious}));
 
     ::chmod(folder_.Path().c_str(), 0755);
-    RunHeartbeat(loaded.currentRun, loaded.earlierRuns,
+    RunHeartbeat(currentRun, loaded.earlierRuns,
                  [&] { return ReadBytes(Path("tmptime1.tm")) != BytesOf({kPrevious}); });
     EXPECT_EQ(ReadBytes(Path("pending.tm")), BytesOf({kPrevious}));
     ::chmod(Path("durmet.tm").c_str(), 0644);
-    RunHeartbeat(loaded.currentRun, loaded.earlierRuns,
+    RunHeartbeat(currentRun, loaded.earlierRuns,
                  [&] { return !std::filesystem::exists(Path("pending.tm")); });
     EXPECT_EQ(ReadBytes(Path("durmet.tm")), BytesOf({kLogged, kPrevious}));
 }

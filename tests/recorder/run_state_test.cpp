@@ -214,7 +214,7 @@ TEST(RunStateTest, ARunsSleepAndEndReachTheFileBesideTheLogWithTheNextBoot) {
         setup.wait = 0ms;
         setup.runState = StateOf(kRun, 0, 0, RunEnd::Unclean);
         setup.announcedEnd = c.announced ? &announced : nullptr;
-        RunRecord currentRun = kRun;
+        LiveRun currentRun(kRun);
         std::thread heartbeat([&] { HeartbeatThread(currentRun, clock, exitSignal, setup); });
         heartbeat.join();
 
@@ -415,7 +415,8 @@ TEST(RunStateTest, TheHeartbeatBringsAWaitingStateToTheFileWhenItCanTakeIt) {
     setup.wait = 1ms;
     setup.retry = 1ms;
     setup.runState = loaded.runState;
-    std::thread heartbeat([&] { HeartbeatThread(loaded.currentRun, clock, exitSignal, setup); });
+    LiveRun currentRun(loaded.currentRun);
+    std::thread heartbeat([&] { HeartbeatThread(currentRun, clock, exitSignal, setup); });
     for (int wait = 0; wait < 500 && std::filesystem::exists(PendingStatesPath(folder.Path()));
          ++wait) {
         std::this_thread::sleep_for(10ms);

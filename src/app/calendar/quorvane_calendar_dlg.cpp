@@ -56,7 +56,7 @@ CQuorvaneCalendarDlg::CQuorvaneCalendarDlg(const CTessvarXmlParse& holidayRoot, 
       MonthList(new QComboBox(this)),
       LinkBox(new QGroupBox(this)),
       HistoryTodayLink(new CStaticLink(this)),
-      HolidayLinks(MakeLinks(this)),
+      HolidayLinks(MakeHolidayLinks(this)),
       MoreLink(new CStaticLink(this)),
       LastYearButton(new QPushButton(this)),
       NextYearButton(new QPushButton(this)),
@@ -77,15 +77,6 @@ CQuorvaneCalendarDlg::CQuorvaneCalendarDlg(const CTessvarXmlParse& holidayRoot, 
     ConnectControls();
     ShowToday();
     YearList->setFocus();
-}
-
-std::array<CStaticLink*, CQuorvaneCalendarDlg::kHolidayLinkCount> CQuorvaneCalendarDlg::MakeLinks(
-    QWidget* parent) {
-    std::array<CStaticLink*, kHolidayLinkCount> links{};
-    for (CStaticLink*& link : links) {
-        link = new CStaticLink(parent);
-    }
-    return links;
 }
 
 // The places of the window's arrangement, in dialog units.

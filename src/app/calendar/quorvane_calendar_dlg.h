@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <array>
 
+#include "app/holiday_links.h"
 #include "calendar/local_date_time.h"
 #include "calendar/official_schedule.h"
 
@@ -30,8 +31,6 @@ class CQuorvaneCalendarDlg : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int kHolidayLinkCount = 5;
-
     // `holidayRoot` and `language` (the program's AppLanguage) outlive the window; the captions
     // follow the language at opening, the grid at each full paint.
     CQuorvaneCalendarDlg(const CTessvarXmlParse& holidayRoot, const int& language,
@@ -52,7 +51,7 @@ public:
     QComboBox* const MonthList;
     QGroupBox* const LinkBox;
     CStaticLink* const HistoryTodayLink;
-    const std::array<CStaticLink*, kHolidayLinkCount> HolidayLinks;
+    const HolidayLinkSet HolidayLinks;
     CStaticLink* const MoreLink;
     QPushButton* const LastYearButton;
     QPushButton* const NextYearButton;
@@ -62,7 +61,6 @@ public:
     QPushButton* const CloseButton;
 
 private:
-    static std::array<CStaticLink*, kHolidayLinkCount> MakeLinks(QWidget* parent);
     void PlaceControls();
     void SetCaptions();
     void FillLists();

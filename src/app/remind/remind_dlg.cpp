@@ -78,6 +78,18 @@ Control* Named(const QString& name, QWidget* parent) {
     return control;
 }
 
+QString CaptionIn(const Caption& caption, int language) {
+    return QString::fromUtf8(ShowsChineseTexts(language) ? caption.chinese : caption.english);
+}
+
+std::array<QCheckBox*, 7> WeekdayBoxesOn(QWidget* frame, int language) {
+    std::array<QCheckBox*, 7> boxes{};
+    for (std::size_t day = 0; day < boxes.size(); ++day) {
+        boxes[day] = Captioned<QCheckBox>(CaptionIn(kWeekdayCaptions[day], language), frame);
+    }
+    return boxes;
+}
+
 int SelectedIndexOr(const QComboBox* list, int fallback) {
     return list->currentIndex() >= 0 ? list->currentIndex() : fallback;
 }
@@ -92,6 +104,32 @@ int EntryOf(int value, int entries) {
 CQuorvaneRemindDlg::CQuorvaneRemindDlg(CTessvarXmlParse& document, int language, const Clock& clock,
                                        bool wakeTimersAvailable, QWidget* parent)
     : QDialog(parent),
+      PlanList(Named<QTreeWidget>(CaptionIn({"提醒计划", "Remind Plan"}, language), this)),
+      DateTimeFrame(Captioned<QGroupBox>(CaptionIn({"日期时间", "Date and Time"}, language), this)),
+      DateRadio(Captioned<QRadioButton>(CaptionIn({"日期", "Date"}, language), DateTimeFrame)),
+      YearList(Named<QComboBox>(CaptionIn({"年", "Year"}, language), DateTimeFrame)),
+      MonthList(Named<QComboBox>(CaptionIn({"月", "Month"}, language), DateTimeFrame)),
+      DayList(Named<QComboBox>(CaptionIn({"日", "Day"}, language), DateTimeFrame)),
+      LunarBox(Captioned<QCheckBox>(CaptionIn({"农历", "Lunar"}, language), DateTimeFrame)),
+      WeeklyRadio(Captioned<QRadioButton>(CaptionIn({"星期", "Weekly"}, language), DateTimeFrame)),
+      WeekdayBoxes(WeekdayBoxesOn(DateTimeFrame, language)),
+      WorkingDaysBox(Captioned<QCheckBox>(
+          CaptionIn({"工作日（法定节假日安排）", "Working days (official schedule)"}, language),
+          DateTimeFrame)),
+      ScheduleNote(Named<QLabel>(CaptionIn({"法定节假日安排", "Official schedule"}, language),
+                                 DateTimeFrame)),
+      TimeFrame(Captioned<QGroupBox>(CaptionIn({"时间", "Time"}, language), this)),
+      SetTimeLabel(Captioned<QLabel>(CaptionIn({"设置时间:", "Set Time:"}, language), TimeFrame)),
+      TimePicker(Named<QTimeEdit>(SetTimeLabel->text(), TimeFrame)),
+      ActionLabel(Captioned<QLabel>(CaptionIn({"动作", "Action"}, language), this)),
+      ActionList(Named<QComboBox>(ActionLabel->text(), this)),
+      WakeNote(Captioned<QLabel>(
+          CaptionIn({"此处无法唤醒开机", "wake-up isn't available here"}, language), this)),
+      MessageLabel(Captioned<QLabel>(CaptionIn({"信息", "Message"}, language), this)),
+      Message(Named<QPlainTextEdit>(MessageLabel->text(), this)),
+      NewPlanButton(Captioned<QPushButton>(CaptionIn(kNewPlanCaption, language), this)),
+      DeleteButton(Captioned<QPushButton>(CaptionIn({"删除(&D)", "&Delete"}, language), this)),
+      CloseButton(Captioned<QPushButton>(CaptionIn({"关闭(&C)", "&Close"}, language), this)),
       document_(document),
       language_(language),
       clock_(clock),
@@ -100,7 +138,9 @@ CQuorvaneRemindDlg::CQuorvaneRemindDlg(CTessvarXmlParse& document, int language,
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(AppIcon());
-    CreateControls();
+    setWindowTitle(ShowsChineseTexts(language) ? QStringLiteral("提醒计划 - Veltaro")
+                                               : QStringLiteral("Remind Plan - Veltaro"));
+    ScheduleNote->setWordWrap(true);
     FillChoiceLists();
     ArrangeControls();
     ConnectControls();
@@ -108,45 +148,8 @@ CQuorvaneRemindDlg::CQuorvaneRemindDlg(CTessvarXmlParse& document, int language,
     FillPlanList();
 }
 
-void CQuorvaneRemindDlg::CreateControls() {
-    const bool chinese = ShowsChineseTexts(language_);
-    const auto text = [chinese](const Caption& caption) {
-        return QString::fromUtf8(chinese ? caption.chinese : caption.english);
-    };
-    setWindowTitle(chinese ? QStringLiteral("提醒计划 - Veltaro")
-                           : QStringLiteral("Remind Plan - Veltaro"));
-    PlanList = Named<QTreeWidget>(
-        chinese ? QStringLiteral("提醒计划") : QStringLiteral("Remind Plan"), this);
-    DateTimeFrame = Captioned<QGroupBox>(text({"日期时间", "Date and Time"}), this);
-    DateRadio = Captioned<QRadioButton>(text({"日期", "Date"}), DateTimeFrame);
-    YearList = Named<QComboBox>(text({"年", "Year"}), DateTimeFrame);
-    MonthList = Named<QComboBox>(text({"月", "Month"}), DateTimeFrame);
-    DayList = Named<QComboBox>(text({"日", "Day"}), DateTimeFrame);
-    LunarBox = Captioned<QCheckBox>(text({"农历", "Lunar"}), DateTimeFrame);
-    WeeklyRadio = Captioned<QRadioButton>(text({"星期", "Weekly"}), DateTimeFrame);
-    for (std::size_t day = 0; day < WeekdayBoxes.size(); ++day) {
-        WeekdayBoxes[day] = Captioned<QCheckBox>(text(kWeekdayCaptions[day]), DateTimeFrame);
-    }
-    WorkingDaysBox = Captioned<QCheckBox>(
-        text({"工作日（法定节假日安排）", "Working days (official schedule)"}), DateTimeFrame);
-    ScheduleNote = Named<QLabel>(text({"法定节假日安排", "Official schedule"}), DateTimeFrame);
-    ScheduleNote->setWordWrap(true);
-    TimeFrame = Captioned<QGroupBox>(text({"时间", "Time"}), this);
-    SetTimeLabel = Captioned<QLabel>(text({"设置时间:", "Set Time:"}), TimeFrame);
-    TimePicker = Named<QTimeEdit>(SetTimeLabel->text(), TimeFrame);
-    ActionLabel = Captioned<QLabel>(text({"动作", "Action"}), this);
-    ActionList = Named<QComboBox>(ActionLabel->text(), this);
-    WakeNote = Captioned<QLabel>(text({"此处无法唤醒开机", "wake-up isn't available here"}), this);
-    MessageLabel = Captioned<QLabel>(text({"信息", "Message"}), this);
-    Message = Named<QPlainTextEdit>(MessageLabel->text(), this);
-    NewPlanButton = Captioned<QPushButton>(text(kNewPlanCaption), this);
-    DeleteButton = Captioned<QPushButton>(text({"删除(&D)", "&Delete"}), this);
-    CloseButton = Captioned<QPushButton>(text({"关闭(&C)", "&Close"}), this);
-}
-
 void CQuorvaneRemindDlg::FillChoiceLists() {
-    const QString any =
-        QString::fromUtf8(ShowsChineseTexts(language_) ? kAnyEntry.chinese : kAnyEntry.english);
+    const QString any = CaptionIn(kAnyEntry, language_);
     YearList->addItem(any);
     for (int year = kFirstYear; year <= kLastYear; ++year) {
         YearList->addItem(QString::number(year));
@@ -171,7 +174,7 @@ void CQuorvaneRemindDlg::FillChoiceLists() {
     PlanList->setColumnCount(static_cast<int>(std::size(kColumnTitles)));
     QStringList titles;
     for (const Caption& title : kColumnTitles) {
-        titles << QString::fromUtf8(ShowsChineseTexts(language_) ? title.chinese : title.english);
+        titles << CaptionIn(title, language_);
     }
     PlanList->setHeaderLabels(titles);
     PlanList->setRootIsDecorated(false);
@@ -324,7 +327,6 @@ void CQuorvaneRemindDlg::SetOfficialSchedule(const OfficialSchedule& schedule) {
 }
 
 void CQuorvaneRemindDlg::OnNewPlanOrSave() {
-    const bool chinese = ShowsChineseTexts(language_);
     if (!editing_) {
         StartNewPlan();
     } else if (!SavePlan()) {
@@ -332,7 +334,7 @@ void CQuorvaneRemindDlg::OnNewPlanOrSave() {
     }
     editing_ = !editing_;
     const Caption& caption = editing_ ? kSaveCaption : kNewPlanCaption;
-    NewPlanButton->setText(QString::fromUtf8(chinese ? caption.chinese : caption.english));
+    NewPlanButton->setText(CaptionIn(caption, language_));
     NewPlanButton->setAccessibleName(QString(NewPlanButton->text()).remove(QLatin1Char('&')));
 }
 

@@ -42,30 +42,30 @@ public:
     CQuorvaneRemindDlg(CTessvarXmlParse& document, int language, const Clock& clock,
                        bool wakeTimersAvailable, QWidget* parent = nullptr);
 
-    QTreeWidget* PlanList;
-    QGroupBox* DateTimeFrame;
-    QRadioButton* DateRadio;
-    QComboBox* YearList;
-    QComboBox* MonthList;
-    QComboBox* DayList;
-    QCheckBox* LunarBox;
-    QRadioButton* WeeklyRadio;
-    std::array<QCheckBox*, 7> WeekdayBoxes;  // Monday to Sunday
+    QTreeWidget* const PlanList;
+    QGroupBox* const DateTimeFrame;
+    QRadioButton* const DateRadio;
+    QComboBox* const YearList;
+    QComboBox* const MonthList;
+    QComboBox* const DayList;
+    QCheckBox* const LunarBox;
+    QRadioButton* const WeeklyRadio;
+    const std::array<QCheckBox*, 7> WeekdayBoxes;  // Monday to Sunday
     // Instead of the weekday boxes: the working days of the official schedule, with a note when
     // the schedule lacks the year.
-    QCheckBox* WorkingDaysBox;
-    QLabel* ScheduleNote;
-    QGroupBox* TimeFrame;
-    QLabel* SetTimeLabel;
-    QTimeEdit* TimePicker;
-    QLabel* ActionLabel;
-    QComboBox* ActionList;
-    QLabel* WakeNote;
-    QLabel* MessageLabel;
-    QPlainTextEdit* Message;
-    QPushButton* NewPlanButton;
-    QPushButton* DeleteButton;
-    QPushButton* CloseButton;
+    QCheckBox* const WorkingDaysBox;
+    QLabel* const ScheduleNote;
+    QGroupBox* const TimeFrame;
+    QLabel* const SetTimeLabel;
+    QTimeEdit* const TimePicker;
+    QLabel* const ActionLabel;
+    QComboBox* const ActionList;
+    QLabel* const WakeNote;
+    QLabel* const MessageLabel;
+    QPlainTextEdit* const Message;
+    QPushButton* const NewPlanButton;
+    QPushButton* const DeleteButton;
+    QPushButton* const CloseButton;
 
     // The schedule (which outlives the window) by which working-day plans ring; Monday to
     // Friday until it is given.
@@ -79,7 +79,6 @@ public slots:
     void FillPlanList();
 
 private:
-    void CreateControls();
     void FillChoiceLists();
     void ArrangeControls();
     void ConnectControls();

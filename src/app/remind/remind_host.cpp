@@ -15,6 +15,7 @@
 #include "remind/power_action.h"
 #include "remind/remind_alert_texts.h"
 #include "remind/remind_file.h"
+#include "xml/data_document.h"
 
 namespace veltaro {
 namespace {
@@ -50,7 +51,10 @@ std::chrono::milliseconds RemindHost::AlertTickFromEnvironment() {
 }
 
 void RemindHost::Start() {
-    scheduler_.Start(DueRemindersOf(setup_.schedule));
+    const std::int64_t now = setup_.clock.NowSeconds();
+    LoadPlans(now);
+    const LocalDateTime built = BuildScheduleAsOf(now);
+    scheduler_.Start(DueRemindersOf(schedule_));
     if (!dayTimer_.IsOpen()) {
         ReportProblemOnce("remind-day",
                           "the timer of the new day could not be opened: open dates and weekly "
@@ -59,7 +63,13 @@ void RemindHost::Start() {
         dayNotifier_ = new QSocketNotifier(dayTimer_.Descriptor(), QSocketNotifier::Read, this);
         connect(dayNotifier_, &QSocketNotifier::activated, this, &RemindHost::OnDayTimer);
     }
-    AimAtDayAfter(LocalNow(setup_.clock));
+    AimAtDayAfter(built);
+}
+
+void RemindHost::LoadPlans(std::int64_t nowSeconds) {
+    ReportDataDocumentLoad(
+        RemindFilePath(setup_.dataFolder),
+        LoadRemindFile(document_, setup_.dataFolder, DataDocumentUse::kMend, nowSeconds));
 }
 
 void RemindHost::Stop() {
@@ -68,16 +78,22 @@ void RemindHost::Stop() {
         dayNotifier_->setEnabled(false);
     }
     scheduler_.Stop();
+    schedule_.clear();
 }
 
 void RemindHost::Rebuild() {
     RebuildAsOf(setup_.clock.NowSeconds());
 }
 
-void RemindHost::RebuildAsOf(std::int64_t nowSeconds) {
+LocalDateTime RemindHost::BuildScheduleAsOf(std::int64_t nowSeconds) {
     const LocalDateTime now = LocalDateTimeAt(nowSeconds);
-    setup_.schedule = BuildRemindSchedule(setup_.document, now, setup_.officialSchedule);
-    scheduler_.Update(DueRemindersOf(setup_.schedule));
+    schedule_ = BuildRemindSchedule(document_, now, setup_.officialSchedule);
+    return now;
+}
+
+void RemindHost::RebuildAsOf(std::int64_t nowSeconds) {
+    const LocalDateTime now = BuildScheduleAsOf(nowSeconds);
+    scheduler_.Update(DueRemindersOf(schedule_));
     AimAtDayAfter(now);
     emit scheduleRebuilt();
 }
@@ -102,7 +118,7 @@ void RemindHost::OnDayTimer() {
 }
 
 void RemindHost::SavePlansAndRebuild() {
-    if (!SaveRemindFile(setup_.document, setup_.dataFolder)) {
+    if (!SaveRemindFile(document_, setup_.dataFolder)) {
         ReportProblemOnce("remind-save", "the remind plans could not be saved to " +
                                              RemindFilePath(setup_.dataFolder).string());
     } else {
@@ -151,7 +167,7 @@ void RemindHost::OpenEditor() {
         return;
     }
     RemindEditorOpen = true;
-    CQuorvaneRemindDlg editor(setup_.document, setup_.language, setup_.clock, WakeTimersAvailable(),
+    CQuorvaneRemindDlg editor(document_, setup_.language, setup_.clock, WakeTimersAvailable(),
                               ToolWindowParent());
     editor.SetOfficialSchedule(setup_.officialSchedule);
     connect(&editor, &CQuorvaneRemindDlg::plansChanged, this, &RemindHost::SavePlansAndRebuild);

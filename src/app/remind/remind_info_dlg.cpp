@@ -42,32 +42,33 @@ QPushButton* CaptionedButton(const QString& text, QWidget* parent) {
 CQuorvaneRemindInfoDlg::CQuorvaneRemindInfoDlg(const DueReminder& reminder, int language,
                                                const Clock& clock, std::chrono::milliseconds tick,
                                                QWidget* parent)
-    : QDialog(parent), language_(language) {
-    const bool chinese = ShowsChineseTexts(language);
+    : QDialog(parent),
+      PageBanner(new Banner(this)),
+      DateLine(CaptionedLabel(AlertDateLine(DateOf(LocalNow(clock)), language), this)),
+      TimeLine(CaptionedLabel(AlertTimeLine(reminder.time, language), this)),
+      ActionLine(CaptionedLabel(AlertActionLine(reminder.action, language), this)),
+      MessageLabel(CaptionedLabel(ShowsChineseTexts(language) ? "信息" : "Info", this)),
+      Message(new QPlainTextEdit(QString::fromStdString(reminder.message), this)),
+      ExecuteButton(CaptionedButton(
+          ShowsChineseTexts(language) ? QStringLiteral("执行(&E)") : QStringLiteral("&Execute"),
+          this)),
+      CancelButton(CaptionedButton(
+          ShowsChineseTexts(language) ? QStringLiteral("取消(&C)") : QStringLiteral("&Cancel"),
+          this)),
+      language_(language) {
     // A dialog of the main window, kept above other windows where the window manager allows.
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(chinese ? QStringLiteral("提醒激活 - Veltaro")
-                           : QStringLiteral("Remind Active - Veltaro"));
+    setWindowTitle(ShowsChineseTexts(language) ? QStringLiteral("提醒激活 - Veltaro")
+                                               : QStringLiteral("Remind Active - Veltaro"));
     setWindowIcon(AppIcon());
 
-    PageBanner = new Banner(this);
     PageBanner->Navigate(RemindPageAddress(language), language);
     PageBanner->setAccessibleName(PageBanner->Address());
-    const LocalDate today = DateOf(LocalNow(clock));
-    DateLine = CaptionedLabel(AlertDateLine(today, language), this);
-    TimeLine = CaptionedLabel(AlertTimeLine(reminder.time, language), this);
-    ActionLine = CaptionedLabel(AlertActionLine(reminder.action, language), this);
-    MessageLabel = CaptionedLabel(chinese ? "信息" : "Info", this);
-    Message = new QPlainTextEdit(QString::fromStdString(reminder.message), this);
     Message->setReadOnly(true);
     Message->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Message->setAccessibleName(MessageLabel->text());
-    ExecuteButton =
-        CaptionedButton(chinese ? QStringLiteral("执行(&E)") : QStringLiteral("&Execute"), this);
     ExecuteButton->setDefault(true);
-    CancelButton =
-        CaptionedButton(chinese ? QStringLiteral("取消(&C)") : QStringLiteral("&Cancel"), this);
     connect(ExecuteButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     ArrangeControls();

@@ -29,14 +29,14 @@ public:
                            std::chrono::milliseconds tick = std::chrono::seconds(1),
                            QWidget* parent = nullptr);
 
-    Banner* PageBanner;
-    QLabel* DateLine;
-    QLabel* TimeLine;
-    QLabel* ActionLine;
-    QLabel* MessageLabel;
-    QPlainTextEdit* Message;
-    QPushButton* ExecuteButton;
-    QPushButton* CancelButton;
+    Banner* const PageBanner;
+    QLabel* const DateLine;
+    QLabel* const TimeLine;
+    QLabel* const ActionLine;
+    QLabel* const MessageLabel;
+    QPlainTextEdit* const Message;
+    QPushButton* const ExecuteButton;
+    QPushButton* const CancelButton;
 
 public slots:
     // One step of the countdown.

@@ -45,7 +45,7 @@ QString Text(int language, const char* english, const char* chinese) {
 
 }  // namespace
 
-CQuorvaneUsageDlg::CQuorvaneUsageDlg(const PastRuns& pastRuns, RunRecord& currentRun,
+CQuorvaneUsageDlg::CQuorvaneUsageDlg(const PastRuns& pastRuns, const LiveRun& currentRun,
                                      const Clock& clock, int language, RecorderFolders folders,
                                      QWidget* parent)
     : QDialog(parent),
@@ -127,7 +127,7 @@ void CQuorvaneUsageDlg::ShowHours(UsageHours hours) {
 
 void CQuorvaneUsageDlg::Recompute() {
     const std::int64_t now = clock_.NowSeconds();
-    const RunRecord liveRun = SnapshotOf(currentRun_);
+    const RunRecord liveRun = currentRun_.Snapshot();
     const UsageTimeline timeline(pastRuns_, liveRun,
                                  ReadKnownRunStates(folders_, liveRun, clock_.AsleepMs()));
     chart_->SetBuckets(timeline.ByPeriod(period_, PeriodsShown(period_), now, hours_), period_,

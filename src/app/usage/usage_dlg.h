@@ -3,9 +3,9 @@
 #include <QDialog>
 
 #include "platform/clock.h"
+#include "recorder/live_run.h"
 #include "recorder/past_runs.h"
 #include "recorder/run_log.h"
-#include "recorder/run_record.h"
 #include "recorder/usage.h"
 
 class QCheckBox;
@@ -29,7 +29,7 @@ class CQuorvaneUsageDlg : public QDialog {
     Q_OBJECT
 
 public:
-    CQuorvaneUsageDlg(const PastRuns& pastRuns, RunRecord& currentRun, const Clock& clock,
+    CQuorvaneUsageDlg(const PastRuns& pastRuns, const LiveRun& currentRun, const Clock& clock,
                       int language, RecorderFolders folders, QWidget* parent = nullptr);
 
     void ShowPeriod(UsagePeriod period);
@@ -50,7 +50,7 @@ private:
     QRadioButton* AddPeriodButton(const char* english, const char* chinese, UsagePeriod period);
 
     const PastRuns& pastRuns_;
-    RunRecord& currentRun_;
+    const LiveRun& currentRun_;
     const Clock& clock_;
     int language_;
     RecorderFolders folders_;

@@ -161,11 +161,10 @@ protected:
         EXPECT_TRUE(document.LoadXml(kDefaultRemindText));
         const SystemClock now;
         AppendPlanAt(document, now.NowSeconds() + 1, action, "due");
-        RemindSchedule schedule;
+        EXPECT_TRUE(SaveRemindFile(document, folder.Path()));
         RecordingPowerControl power;
         const int language = kEnglish;
-        RemindHost host({document, schedule, folder.Path(), language, now, power, tick});
-        host.Rebuild();
+        RemindHost host({folder.Path(), language, now, power, tick});
         host.Start();
         // The alert runs its own event loop: it is answered from a timer, which runs inside it.
         bool answered = false;
@@ -206,20 +205,19 @@ TEST_F(RemindHostTest, ANewDayBuildsTheScheduleForIt) {
     CTessvarXmlParse document;
     ASSERT_TRUE(document.LoadXml(kDefaultRemindText));
     ASSERT_TRUE(AppendDatePlan(document, "Any", "Any", "Any", false, 1, 8, 0, 0, "every day"));
+    ASSERT_TRUE(SaveRemindFile(document, folder.Path()));
     // 2006-12-16 23:59:59 here: the midnight the host aims at passed long ago on the real clock,
     // so its day timer is due at once.
     clock.now = 1166284799;
-    RemindSchedule schedule;
     RecordingPowerControl power;
     const int language = kEnglish;
-    RemindHost host(
-        {document, schedule, folder.Path(), language, clock, power, std::chrono::seconds(1)});
-    host.Rebuild();
-    ASSERT_EQ(schedule.size(), 1U);
-    EXPECT_EQ(schedule.front().time, (LocalDateTime{2006, 12, 16, 8, 0, 0}));
+    RemindHost host({folder.Path(), language, clock, power, std::chrono::seconds(1)});
     int rebuilds = 0;
     QObject::connect(&host, &RemindHost::scheduleRebuilt, [&rebuilds] { ++rebuilds; });
     host.Start();
+    const RemindSchedule& schedule = host.Schedule();
+    ASSERT_EQ(schedule.size(), 1U);
+    EXPECT_EQ(schedule.front().time, (LocalDateTime{2006, 12, 16, 8, 0, 0}));
     // Meanwhile the days went by: the rebuild is as of now, 2036-01-01 12:00, after today's 8:00.
     clock.now = 2082772800;
 
@@ -239,11 +237,9 @@ TEST_F(RemindHostTest, AZoneChangeForwardOverAPlanBringsItsAlertAtOnce) {
     ASSERT_TRUE(document.LoadXml(kDefaultRemindText));
     const SystemClock now;
     AppendPlanAt(document, now.NowSeconds() + 60, 2, "jumped over");
-    RemindSchedule schedule;
+    ASSERT_TRUE(SaveRemindFile(document, folder.Path()));
     RecordingPowerControl power;
-    RemindHost host(
-        {document, schedule, folder.Path(), kEnglish, now, power, std::chrono::milliseconds(5)});
-    host.Rebuild();
+    RemindHost host({folder.Path(), kEnglish, now, power, std::chrono::milliseconds(5)});
     host.Start();
 
     const testing::ZoneScope newZone("BBB-8:02");
