@@ -39,6 +39,9 @@ constexpr std::chrono::seconds kEndPatience{3};
 // How long a stopped or hung elder is given to end on SIGTERM before SIGKILL.
 constexpr std::chrono::seconds kEndElderTimeout{2};
 constexpr std::chrono::milliseconds kEndElderPoll{20};
+// How long the start lock is waited for before its holder is looked at: an instance stopped while
+// it held the lock (during its start) would hold up every later start.
+constexpr std::chrono::seconds kStartLockPatience{1};
 
 bool IsInstanceOfThisProgram(pid_t pid) {
     const std::string name = ProgramNameOf(pid);
@@ -57,6 +60,21 @@ void EndSilentElder(pid_t elder) {
     if (IsRunningProcess(elder)) {
         ::kill(elder, SIGKILL);
     }
+}
+
+// Ends the instances of this program among `holders` that are stopped; whether there was one.
+bool EndStoppedHolders(const std::vector<pid_t>& holders) {
+    bool ended = false;
+    for (const pid_t holder : holders) {
+        if (holder != ::getpid() && IsStoppedProcess(holder) && IsInstanceOfThisProgram(holder)) {
+            ReportProblemOnce("stopped:" + std::to_string(holder),
+                              "the running instance " + std::to_string(holder) +
+                                  " is stopped and holds up the start: it is ended");
+            EndSilentElder(holder);
+            ended = true;
+        }
+    }
+    return ended;
 }
 
 void RemoveSocket(const std::filesystem::path& socket) {
@@ -130,8 +148,15 @@ bool CDurmetApp::InitInstance() {
     {
         // Two starts at the same moment take turns from the hand-over to the writing of "HWND",
         // so that exactly one instance remains and the previous run is merged once.
-        const FileLock startLock(session_->Folders().dataFolder / ".veltaro.lock");
+        const std::filesystem::path startLockFile =
+            session_->Folders().dataFolder / ".veltaro.lock";
+        const FileLock startLock(startLockFile, kStartLockPatience, [&startLockFile] {
+            return EndStoppedHolders(LockHolders(startLockFile));
+        });
         AwaitEndOf(HandOverFromPreviousInstance());
+        // Written once the elder is gone: one stopped in the middle of a settings write holds the
+        // settings' lock until it is ended.
+        WriteFixedSettings(session_->Settings(), session_->Folders().programDirectory);
         ReadLanguage();
         CreateMainWindow();
         ListenForCommands();
@@ -151,7 +176,6 @@ void CDurmetApp::OpenSession() {
     RegisterLogonEntry(programPath);
     auto settings = std::make_unique<FileSettingsStore>(DefaultSettingsPath());
     SessionFolders folders = FoldersOfProgram(programPath);
-    WriteFixedSettings(*settings, folders.programDirectory);
     std::string background = ReadBackground(*settings, folders);
     session_ = std::make_unique<Session>(std::move(settings), std::move(folders), UserLanguageId(),
                                          std::move(background));

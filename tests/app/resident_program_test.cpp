@@ -18,6 +18,7 @@
 #include "cli/open_command.h"
 #include "desktop_doubles.h"
 #include "platform/boot_tag.h"
+#include "platform/file_lock.h"
 #include "platform/instance_channel.h"
 #include "program_sandbox.h"
 #include "recorder/data_files.h"
@@ -396,6 +397,58 @@ TEST(ResidentProgram, AStoppedElderIsEndedAndTheStartGoesOn) {
     const pid_t elder = sandbox.Start();
     ASSERT_TRUE(sandbox.WaitUntilRunning(elder));
     ::kill(elder, SIGSTOP);
+    const pid_t start = sandbox.Start();
+    ASSERT_TRUE(sandbox.WaitUntilRunning(start));
+    EXPECT_TRUE(sandbox.WaitForExit(elder).has_value());
+    EXPECT_EQ(sandbox.Hwnd(), static_cast<std::uint32_t>(start));
+    ::kill(start, SIGTERM);
+    EXPECT_EQ(sandbox.WaitForExit(start), 0);
+}
+
+// Whether `holder` was stopped while it held `lockFile`: watched from its start until it lets go
+// (its instance socket, made under the lock, shows that it took it).
+bool StopWhileHolding(pid_t holder, const fs::path& lockFile, const fs::path& socket) {
+    const auto holds = [&] {
+        const std::vector<pid_t> holders = LockHolders(lockFile);
+        return std::find(holders.begin(), holders.end(), holder) != holders.end();
+    };
+    bool seen = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!holds()) {
+            if (seen || fs::exists(socket)) {
+                return false;
+            }
+            continue;
+        }
+        seen = true;
+        ::kill(holder, SIGSTOP);
+        if (holds()) {
+            return true;
+        }
+        ::kill(holder, SIGCONT);
+        return false;
+    }
+    return false;
+}
+
+// An elder stopped in the middle of its start, with the start lock held, does not hold up the
+// next start: the lock's holder is ended.
+TEST(ResidentProgram, AnElderStoppedDuringItsStartIsEndedAndTheStartGoesOn) {
+    ProgramSandbox sandbox;
+    const fs::path startLock = sandbox.ProgramFolder() / ".veltaro.lock";
+    pid_t elder = 0;
+    bool stopped = false;
+    for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
+        elder = sandbox.Start();
+        stopped =
+            StopWhileHolding(elder, startLock, InstanceSocketPath(sandbox.RuntimeDir(), elder));
+        if (!stopped) {
+            ::kill(elder, SIGTERM);
+            ASSERT_TRUE(sandbox.WaitForExit(elder).has_value());
+        }
+    }
+    ASSERT_TRUE(stopped) << "no start was seen holding its lock";
     const pid_t start = sandbox.Start();
     ASSERT_TRUE(sandbox.WaitUntilRunning(start));
     EXPECT_TRUE(sandbox.WaitForExit(elder).has_value());

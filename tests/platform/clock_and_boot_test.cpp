@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <signal.h>
 
 #include <cmath>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/boot_tag.h"
 #include "platform/clock.h"
@@ -79,6 +81,58 @@ TEST(FileLock, KeepsAnotherProcessOutUntilReleased) {
     }
     EXPECT_TRUE(otherProcessGetsIt());
     EXPECT_FALSE(FileLock(temp.Path() / "missing" / "lock").Held());
+}
+
+// A holder that stopped with the lock: the waiter is told each time its patience runs out, and
+// takes the lock once the holder is dealt with; a waiter told nothing can be done waits on.
+TEST(FileLock, AWaiterIsToldOfAHolderThatDoesNotLetGo) {
+    const TempFolder temp;
+    const std::filesystem::path lockFile = temp.Path() / ".veltaro.lock";
+    const auto stoppedHolder = [&lockFile] {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+            const char held = ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &held, 1);
+            ::raise(SIGSTOP);
+            ::_exit(0);
+        }
+        char held = 0;
+        EXPECT_EQ(::read(ready[0], &held, 1), 1);
+        EXPECT_EQ(held, 'y');
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return child;
+    };
+    struct Case {
+        const char* name;
+        int signal;      // what the waiter does to the holder when told
+        bool dealtWith;  // what it answers
+    };
+    for (const Case& c : {Case{"holder ended", SIGKILL, true},
+                          Case{"holder woken, nothing more to do", SIGCONT, false}}) {
+        SCOPED_TRACE(c.name);
+        const pid_t holder = stoppedHolder();
+        int told = 0;
+        EXPECT_EQ(LockHolders(lockFile), std::vector<pid_t>{holder});
+        {
+            const FileLock lock(lockFile, std::chrono::milliseconds(100), [&] {
+                ++told;
+                ::kill(holder, c.signal);
+                return c.dealtWith;
+            });
+            EXPECT_TRUE(lock.Held());
+            EXPECT_EQ(LockHolders(lockFile), std::vector<pid_t>{::getpid()});
+        }
+        EXPECT_TRUE(LockHolders(lockFile).empty());
+        EXPECT_GE(told, 1);
+        if (!c.dealtWith) {
+            EXPECT_EQ(told, 1) << "told again after it answered that nothing more can be done";
+        }
+        ::waitpid(holder, nullptr, 0);
+    }
 }
 
 }  // namespace
