@@ -390,6 +390,16 @@ TEST(ResidentProgram, ASilentConnectionDoesNotStallTheProgram) {
     EXPECT_EQ(sandbox.WaitForExit(pid), 0);
 }
 
+// A new start runs and is the one instance: `elder`, which can't answer, is ended.
+void ExpectANewStartToReplace(ProgramSandbox& sandbox, pid_t elder) {
+    const pid_t start = sandbox.Start();
+    ASSERT_TRUE(sandbox.WaitUntilRunning(start));
+    EXPECT_TRUE(sandbox.WaitForExit(elder).has_value());
+    EXPECT_EQ(sandbox.Hwnd(), static_cast<std::uint32_t>(start));
+    ::kill(start, SIGTERM);
+    EXPECT_EQ(sandbox.WaitForExit(start), 0);
+}
+
 // An elder the user stopped (SIGSTOP, or Ctrl-Z in a terminal) answers nothing, ever: the start
 // goes on, and the stopped elder is ended, so one instance remains.
 TEST(ResidentProgram, AStoppedElderIsEndedAndTheStartGoesOn) {
@@ -397,12 +407,7 @@ TEST(ResidentProgram, AStoppedElderIsEndedAndTheStartGoesOn) {
     const pid_t elder = sandbox.Start();
     ASSERT_TRUE(sandbox.WaitUntilRunning(elder));
     ::kill(elder, SIGSTOP);
-    const pid_t start = sandbox.Start();
-    ASSERT_TRUE(sandbox.WaitUntilRunning(start));
-    EXPECT_TRUE(sandbox.WaitForExit(elder).has_value());
-    EXPECT_EQ(sandbox.Hwnd(), static_cast<std::uint32_t>(start));
-    ::kill(start, SIGTERM);
-    EXPECT_EQ(sandbox.WaitForExit(start), 0);
+    ExpectANewStartToReplace(sandbox, elder);
 }
 
 // Whether `holder` was stopped while it held `lockFile`: watched from its start until it lets go
@@ -449,12 +454,7 @@ TEST(ResidentProgram, AnElderStoppedDuringItsStartIsEndedAndTheStartGoesOn) {
         }
     }
     ASSERT_TRUE(stopped) << "no start was seen holding its lock";
-    const pid_t start = sandbox.Start();
-    ASSERT_TRUE(sandbox.WaitUntilRunning(start));
-    EXPECT_TRUE(sandbox.WaitForExit(elder).has_value());
-    EXPECT_EQ(sandbox.Hwnd(), static_cast<std::uint32_t>(start));
-    ::kill(start, SIGTERM);
-    EXPECT_EQ(sandbox.WaitForExit(start), 0);
+    ExpectANewStartToReplace(sandbox, elder);
 }
 
 // Sockets planted in the sockets' folder by another program of the user's, which never answers:
